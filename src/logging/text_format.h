@@ -1,0 +1,15 @@
+#pragma once
+// printf-like formatting into std::string. The console keeps LC_NUMERIC at "C", so "." is the
+// decimal separator. Rounding is halves to even, as the controller's values are logged.
+
+#include <string>
+
+// snprintf into a string of any length.
+std::string Fmt(const char* Format, ...) __attribute__((format(printf, 1, 2)));
+
+// Value rounded to the nearest integer (halves to even) and right-aligned in Width, any
+// magnitude. Not-a-number and the infinities are written "nan", "inf" and "-inf", right-aligned.
+std::string FormatRounded(double Value, int Width);
+
+// Value with Decimals decimals right-aligned in Width ("%*.*f"); non-finite values as above.
+std::string FormatFixed(double Value, int Width, int Decimals);

@@ -1,0 +1,58 @@
+#pragma once
+// The three logs of a pendulum run: the data log (".log", one record per swing plus marker
+// lines), the event log (".event") and the raw position-sensor log (".pms"). Every line is
+// opened, appended and closed on its own so other programs can read the files while the run goes
+// on. A line that cannot be written raises EInOutError and leaves nothing half-written.
+
+#include <string>
+#include <string_view>
+
+#include "logging/u_timestrings.h"
+#include "model/form_controls.h"
+#include "model/process_image.h"
+
+inline constexpr const char* ProgramTitle = "Precessa v 2025-11-02";
+
+class TLogging {
+ public:
+  TLogging(const TTimeStrings& TimeStrings, const TProcessImage& Image, TTextField& TbxLogFileName)
+      : FTimeStrings(TimeStrings), FImage(Image), FTbxLogFileName(TbxLogFileName) {}
+
+  std::string ExeDir;            // ends in "/"
+  std::string LoggingPath;       // ExeDir + "LogFiles/"
+  std::string LogFileName;       // the current data log
+  std::string EventLogFileName;  // the current event log
+  std::string PMSLogFileName;    // the current PMS log
+  std::string LogStr;            // the line being built
+  bool MadeCompassScreenShot = false;  // marks the next data record "ScreenShot,"
+
+  // Sets ExeDir and LoggingPath and creates the "LogFiles" directory when it is missing.
+  // False when the directory cannot be made.
+  bool PrepareLoggingPath(const std::string& Dir);
+
+  void AddToLog(std::string_view LogString);
+  void AddToEventLog(std::string_view EventMessage);
+  void AddToPMSLog(std::string_view LogString);
+
+  void LogIDs();
+  void LogData();
+  void LogPMSRaw();
+  void NewLogFileNames();
+
+  // The record LogData appends, without stamp and without touching the screenshot mark.
+  std::string FormatDataRecord() const;
+  // The record LogPMSRaw appends, without stamp.
+  std::string FormatPMSRecord() const;
+
+ private:
+  void AppendLine(const std::string& FileName, std::string_view Separator, std::string_view Text,
+                  bool CutLine);
+
+  const TTimeStrings& FTimeStrings;
+  const TProcessImage& FImage;
+  TTextField& FTbxLogFileName;
+};
+
+inline constexpr const char* DataLogColumnHeader =
+    "**,Status,AHHC_C,APC_C,ABC_C, WC_C,TPC_C1,TPC_C2,AMC_M,APC_M,TPC_M1,TPC_M2,AMR_M,APR_1,APR_2, TPR_1, TPR_2,"
+    "TPR2_M, Minor, Major, Angle, QAmpX, QAmpY, QAngX, QAngY,Temp,Hygr,  Baro,";
