@@ -18,12 +18,12 @@ class TLogging {
   TLogging(const TTimeStrings& TimeStrings, const TProcessImage& Image, TTextField& TbxLogFileName)
       : FTimeStrings(TimeStrings), FImage(Image), FTbxLogFileName(TbxLogFileName) {}
 
-  std::string ExeDir;            // ends in "/"
-  std::string LoggingPath;       // ExeDir + "LogFiles/"
-  std::string LogFileName;       // the current data log
-  std::string EventLogFileName;  // the current event log
-  std::string PMSLogFileName;    // the current PMS log
-  std::string LogStr;            // the line being built
+  std::string ExeDir;                  // ends in "/"
+  std::string LoggingPath;             // ExeDir + "LogFiles/"
+  std::string LogFileName;             // the current data log
+  std::string EventLogFileName;        // the current event log
+  std::string PMSLogFileName;          // the current PMS log
+  std::string LogStr;                  // the line being built
   bool MadeCompassScreenShot = false;  // marks the next data record "ScreenShot,"
 
   // Sets ExeDir and LoggingPath and creates the "LogFiles" directory when it is missing.
@@ -45,8 +45,7 @@ class TLogging {
   std::string FormatPMSRecord() const;
 
  private:
-  void AppendLine(const std::string& FileName, std::string_view Separator, std::string_view Text,
-                  bool CutLine);
+  void AppendLine(const std::string& FileName, std::string_view Separator, std::string_view Text, bool CutLine);
 
   const TTimeStrings& FTimeStrings;
   const TProcessImage& FImage;

@@ -15,13 +15,13 @@ class TTimeStrings {
   const TClock& Clock() const { return *FClock; }
   void SetClock(const TClock& Clock) { FClock = &Clock; }
 
-  std::string MyTime_HM() const;      // HH:MM
-  std::string MyTime2_HM() const;     // HHMM
-  std::string MyTime_HMS() const;     // HH:MM:SS
-  std::string MyTime_HMSMS() const;   // HH:MM:SS~mmm (milliseconds space-padded)
-  std::string MyTime2_HMSMS() const;  // HH-MM-SS~mmm
-  std::string MyDate() const;         // YY-MM-DD
-  std::string DateTimeStamp() const;  // YY-MM-DD_HH:MM:SS~mmm, begins every log line
+  std::string MyTime_HM() const;       // HH:MM
+  std::string MyTime2_HM() const;      // HHMM
+  std::string MyTime_HMS() const;      // HH:MM:SS
+  std::string MyTime_HMSMS() const;    // HH:MM:SS~mmm (milliseconds space-padded)
+  std::string MyTime2_HMSMS() const;   // HH-MM-SS~mmm
+  std::string MyDate() const;          // YY-MM-DD
+  std::string DateTimeStamp() const;   // YY-MM-DD_HH:MM:SS~mmm, begins every log line
   std::string DateTimeStamp2() const;  // YY-MM-DD_HHMM, names log files
   std::string DateTimeStamp3() const;  // YY-MM-DD_HH-MM-SS~mmm, names screenshots
   uint8_t HourOfDay() const;

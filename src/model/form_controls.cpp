@@ -30,7 +30,9 @@ void TRadioButton::SetChecked(bool Value) {
   if (OnChange) OnChange();
 }
 
-void TMemo::Add(std::string_view Line) { FLines.push_back(Cut255(Line)); }
+void TMemo::Add(std::string_view Line) {
+  FLines.push_back(Cut255(Line));
+}
 
 void TMemo::Clear() {
   FLines.clear();

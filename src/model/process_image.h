@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr const char* ArduinoPort = "8888";  // UDP port of the bob controller
-inline constexpr int OutMessageSize = 40;           // bytes of a command message
-inline constexpr int InMessageSize = 75;            // first byte of a valid report: bytes that follow it
+inline constexpr const char* ArduinoPort = "8888";    // UDP port of the bob controller
+inline constexpr int OutMessageSize = 40;             // bytes of a command message
+inline constexpr int InMessageSize = 75;              // first byte of a valid report: bytes that follow it
 inline constexpr int ReportSize = InMessageSize + 1;  // bytes of a whole report datagram
-inline constexpr int StatusDisplayTime = 4;         // handled reports an event indicator stays lit
-inline constexpr int RcvTimeOut = 10;               // receive time-out of one exchange, ms
+inline constexpr int StatusDisplayTime = 4;           // handled reports an event indicator stays lit
+inline constexpr int RcvTimeOut = 10;                 // receive time-out of one exchange, ms
 
 struct TProcessImage {
   // Link bookkeeping

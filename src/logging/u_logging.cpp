@@ -1,0 +1,164 @@
+#include "logging/u_logging.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "logging/text_format.h"
+#include "model/console_error.h"
+#include "model/text_limits.h"
+
+namespace {
+
+// Fields 2..27 of a data record: column header, width and value. Integers travel as doubles,
+// which hold every 32-bit value exactly, so one rounding rule serves all of them.
+struct TDataField {
+  int Width;
+  double (*Value)(const TProcessImage&);
+};
+
+constexpr double RadToDeg = 180.0 / std::numbers::pi;
+
+const TDataField DataFields[] = {
+    {4, [](const TProcessImage& I) -> double { return I.HalfHeightCenter_Cap; }},
+    {4, [](const TProcessImage& I) -> double { return I.APeakCenter_Cap; }},
+    {4, [](const TProcessImage& I) -> double { return I.ABaseCenter_Cap; }},
+    {4, [](const TProcessImage& I) -> double { return I.WidthCenter_Cap; }},
+    {5, [](const TProcessImage& I) -> double { return I.TPassCenter_Cap_HfSw1; }},
+    {5, [](const TProcessImage& I) -> double { return I.TPassCenter_Cap_HfSw2; }},
+    {4, [](const TProcessImage& I) -> double { return I.AMidCenter_Mag; }},
+    {4, [](const TProcessImage& I) -> double { return I.APeakCenter_Mag; }},
+    {5, [](const TProcessImage& I) -> double { return I.TPassCenter_Mag_HfSw1; }},
+    {5, [](const TProcessImage& I) -> double { return I.TPassCenter_Mag_HfSw2; }},
+    {4, [](const TProcessImage& I) -> double { return I.AMidRim_Mag; }},
+    {4, [](const TProcessImage& I) -> double { return I.APeakRim1_Mag_HfSw1; }},
+    {4, [](const TProcessImage& I) -> double { return I.APeakRim1_Mag_HfSw2; }},
+    {5, [](const TProcessImage& I) -> double { return I.TPassRim1_Mag_HfSw1; }},
+    {5, [](const TProcessImage& I) -> double { return I.TPassRim1_Mag_HfSw2; }},
+    {5, [](const TProcessImage& I) -> double { return I.TPassRim2_Mag; }},
+    {5, [](const TProcessImage& I) { return I.EllipseMinorAxis_mm; }},
+    {5, [](const TProcessImage& I) { return I.EllipseMajorAxis_mm; }},
+    {5, [](const TProcessImage& I) { return I.PrecessionAngle_Degrees; }},
+    {5, [](const TProcessImage& I) { return I.QAmplitudeX * 10000.0; }},
+    {5, [](const TProcessImage& I) { return I.QAmplitudeY * 10000.0; }},
+    {5, [](const TProcessImage& I) { return I.QAngleX * RadToDeg; }},
+    {5, [](const TProcessImage& I) { return I.QAngleY * RadToDeg; }},
+    {3, [](const TProcessImage& I) -> double { return I.BME_Temperature; }},
+    {3, [](const TProcessImage& I) -> double { return I.BME_Hygro; }},
+    {5, [](const TProcessImage& I) -> double { return I.BME_Baro; }},
+};
+
+std::string ErrorText(const char* What, const std::string& FileName, int Errno) {
+  return std::string(What) + " \"" + FileName + "\": " + std::strerror(Errno);
+}
+
+}  // namespace
+
+bool TLogging::PrepareLoggingPath(const std::string& Dir) {
+  ExeDir = Dir;
+  if (ExeDir.empty() || ExeDir.back() != '/') ExeDir += '/';
+  LoggingPath = ExeDir + "LogFiles/";
+  struct stat St {};
+  if (::stat(LoggingPath.c_str(), &St) == 0) return S_ISDIR(St.st_mode);
+  return ::mkdir(LoggingPath.c_str(), 0755) == 0;
+}
+
+void TLogging::AppendLine(const std::string& FileName, std::string_view Separator, std::string_view Text,
+                          bool CutLine) {
+  std::string Line = FTimeStrings.DateTimeStamp();
+  Line += Separator;
+  if (CutLine) {
+    Line += Text;
+    if (Line.size() > MaxTextLength) Line.resize(MaxTextLength);
+  } else {
+    Line += Cut255(Text);
+  }
+  Line += '\n';
+
+  const int Fd = ::open(FileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (Fd < 0) throw EInOutError(ErrorText("Can't open log file", FileName, errno));
+  struct stat St {};
+  const off_t SizeBefore = ::fstat(Fd, &St) == 0 ? St.st_size : -1;
+  size_t Done = 0;
+  while (Done < Line.size()) {
+    const ssize_t N = ::write(Fd, Line.data() + Done, Line.size() - Done);
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) {
+      const int Err = N < 0 ? errno : ENOSPC;
+      // Take back a partial line so the file never holds half a record.
+      if (Done > 0 && SizeBefore >= 0) {
+        const int Restored = ::ftruncate(Fd, SizeBefore);
+        static_cast<void>(Restored);
+      }
+      ::close(Fd);
+      throw EInOutError(ErrorText("Can't write log file", FileName, Err));
+    }
+    Done += static_cast<size_t>(N);
+  }
+  if (::close(Fd) != 0) throw EInOutError(ErrorText("Can't close log file", FileName, errno));
+}
+
+void TLogging::AddToLog(std::string_view LogString) {
+  AppendLine(LogFileName, "", LogString, true);
+}
+
+void TLogging::AddToEventLog(std::string_view EventMessage) {
+  AppendLine(EventLogFileName, ": ", EventMessage, false);
+}
+
+void TLogging::AddToPMSLog(std::string_view LogString) {
+  AppendLine(PMSLogFileName, "", LogString, true);
+}
+
+void TLogging::LogIDs() {
+  LogStr = DataLogColumnHeader;
+  AddToLog(LogStr);
+}
+
+std::string TLogging::FormatDataRecord() const {
+  std::string Record = " ," + Fmt("%8X", FImage.Status) + ", ";
+  for (const TDataField& Field : DataFields) {
+    Record += FormatRounded(Field.Value(FImage), Field.Width);
+    Record += ", ";
+  }
+  return Record;
+}
+
+void TLogging::LogData() {
+  LogStr = FormatDataRecord();
+  if (MadeCompassScreenShot) LogStr += "ScreenShot,";
+  MadeCompassScreenShot = false;
+  AddToLog(LogStr);
+}
+
+std::string TLogging::FormatPMSRecord() const {
+  int PMSStatus = 0;
+  if (FImage.HalfSwing) PMSStatus += 1;
+  if (FImage.SeenCenter_Mag) PMSStatus += 64;
+  if (FImage.SeenCenter_Cap) PMSStatus += 128;
+  return Fmt(" *, %4d, %5d, %4d, %4d, %4d, %4d", PMSStatus, FImage.PositionCounter, FImage.ADC_North, FImage.ADC_South,
+             FImage.ADC_East, FImage.ADC_West);
+}
+
+void TLogging::LogPMSRaw() {
+  LogStr = FormatPMSRecord();
+  AddToPMSLog(LogStr);
+}
+
+void TLogging::NewLogFileNames() {
+  LogFileName = LoggingPath + FTimeStrings.DateTimeStamp2();
+  FTbxLogFileName.Text = LogFileName;
+  EventLogFileName = LogFileName + ".event";
+  PMSLogFileName = LogFileName + ".pms";
+  LogFileName += ".log";
+  const std::string Header = std::string("**") + ProgramTitle;
+  AddToLog(Header);
+  AddToEventLog(Header);
+  AddToPMSLog(Header);
+  LogIDs();
+}
