@@ -1,11 +1,36 @@
 #include "logging/text_format.h"
 
+#include <locale.h>
+
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
+namespace {
+// The "C" locale, made once and never changed: numbers are formatted with "." whatever locale
+// the operator's desktop hands the program.
+locale_t CLocale() {
+  static const locale_t Locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return Locale;
+}
+
+class TCNumericScope {
+ public:
+  TCNumericScope() : FPrevious(uselocale(CLocale())) {}
+  ~TCNumericScope() { uselocale(FPrevious); }
+  TCNumericScope(const TCNumericScope&) = delete;
+  TCNumericScope& operator=(const TCNumericScope&) = delete;
+
+ private:
+  locale_t FPrevious;
+};
+}  // namespace
+
 std::string Fmt(const char* Format, ...) {
+  const TCNumericScope CNumeric;
   char Buffer[256];
   va_list Args;
   va_start(Args, Format);
@@ -39,8 +64,17 @@ std::string NonFinite(double Value, int Width) {
 
 std::string FormatRounded(double Value, int Width) {
   if (!std::isfinite(Value)) return NonFinite(Value, Width);
-  // nearbyint rounds halves to even in the default rounding mode; + 0.0 turns -0 into 0.
-  return Fmt("%*.0f", Width, std::nearbyint(Value) + 0.0);
+  // nearbyint rounds halves to even in the default rounding mode.
+  const double Rounded = std::nearbyint(Value);
+  if (std::fabs(Rounded) < 9.0e18) {  // the common case, without printf's cost
+    char Digits[24];
+    const auto Result = std::to_chars(Digits, Digits + sizeof Digits, static_cast<int64_t>(Rounded));
+    const size_t Length = static_cast<size_t>(Result.ptr - Digits);
+    std::string Text(Width > 0 && static_cast<size_t>(Width) > Length ? static_cast<size_t>(Width) - Length : 0, ' ');
+    Text.append(Digits, Length);
+    return Text;
+  }
+  return Fmt("%*.0f", Width, Rounded);
 }
 
 std::string FormatFixed(double Value, int Width, int Decimals) {

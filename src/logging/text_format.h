@@ -1,6 +1,6 @@
 #pragma once
-// printf-like formatting into std::string. The console keeps LC_NUMERIC at "C", so "." is the
-// decimal separator. Rounding is halves to even, as the controller's values are logged.
+// printf-like formatting into std::string, always with "." as the decimal separator whatever the
+// locale. Rounding is halves to even.
 
 #include <string>
 
