@@ -1,0 +1,75 @@
+#pragma once
+// The drawing surface of the main window as a QImage: the window shows the image, which keeps
+// the drawing across every repaint of the window. Lines and rectangles are set pixel by pixel
+// (the rules of canvas.h); text is drawn with QPainter.
+//
+// Text needs the Qt application object; without one, text output draws nothing.
+
+#include <functional>
+#include <memory>
+
+#include "displays/canvas.h"
+
+class QImage;
+class QFont;
+class QFontMetrics;
+
+class TQtCanvas final : public TCanvas {
+ public:
+  // A surface of Width by Height pixels filled with Background; pen black and 1 pixel wide,
+  // brush white, font black at 10 points, pen at (0, 0).
+  TQtCanvas(int32_t Width, int32_t Height, TColor Background);
+  ~TQtCanvas() override;
+  TQtCanvas(const TQtCanvas&) = delete;
+  TQtCanvas& operator=(const TQtCanvas&) = delete;
+
+  // Runs at the first drawing after each call of Image(), so the window can schedule a repaint.
+  std::function<void()> OnChanged;
+
+  // The picture, for the window to show.
+  const QImage& Image();
+  int32_t Width() const { return FWidth; }
+  int32_t Height() const { return FHeight; }
+  // The RGB colour of a pixel; black outside the surface.
+  TColor Pixel(int32_t X, int32_t Y) const;
+
+  void SetPenColor(TColor Color) override { FPenColor = Color & 0xFFFFFF; }
+  void SetPenWidth(int32_t Width) override { FPenWidth = Width < 1 ? 1 : Width; }
+  void SetPenStyle(TPenStyle Style) override { FPenStyle = Style; }
+  void SetBrushColor(TColor Color) override { FBrushColor = Color & 0xFFFFFF; }
+  void SetFontColor(TColor Color) override { FFontColor = Color & 0xFFFFFF; }
+  void SetFontSize(int32_t Points) override { FFontSize = Points; }
+
+  TColor PenColor() const override { return FPenColor; }
+  int32_t PenWidth() const override { return FPenWidth; }
+  TPoint PenPos() const override { return FPenPos; }
+
+  void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override;
+  void MoveTo(int32_t X, int32_t Y) override { FPenPos = {X, Y}; }
+  void LineTo(int32_t X, int32_t Y) override;
+  void TextOut(int32_t X, int32_t Y, std::string_view Text) override;
+  void SaveRectToPng(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t Width, int32_t Height,
+                     const std::string& FileName) override;
+
+ private:
+  void Changed();
+  // Fills columns L..R - 1 and rows T..B - 1, cut to the surface.
+  void FillBlock(int64_t L, int64_t T, int64_t R, int64_t B, TColor Color);
+  void DrawLine(int64_t X0, int64_t Y0, int64_t X1, int64_t Y1);
+
+  int32_t FWidth;
+  int32_t FHeight;
+  std::unique_ptr<QImage> FImage;
+  std::unique_ptr<QFont> FFont;  // the font of FFontSize, made at the first text
+  std::unique_ptr<QFontMetrics> FFontMetrics;
+  int32_t FFontPixels = 0;
+
+  TColor FPenColor = clBlack;
+  int32_t FPenWidth = 1;
+  TPenStyle FPenStyle = TPenStyle::psSolid;
+  TColor FBrushColor = clWhite;
+  TColor FFontColor = clBlack;
+  int32_t FFontSize = 10;
+  TPoint FPenPos;
+  bool FChangeSignalled = false;
+};
