@@ -1,0 +1,80 @@
+#include "processing/drive_settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "logging/u_numstrings.h"
+#include "processing/parameter_format.h"
+
+namespace {
+
+// The field's value moved one step, held inside 0..Max.
+int64_t Stepped(const TTextField& Field, TUDBtnType Button, int64_t Step, int64_t Max) {
+  const int64_t Value = std::clamp<int64_t>(FIVal(Field.Text), 0, Max);
+  return std::clamp<int64_t>(Button == TUDBtnType::btNext ? Value + Step : Value - Step, 0, Max);
+}
+
+}  // namespace
+
+void TDriveSettings::RecalculateFrequencies() {
+  constexpr long double TwoTo28 = 268435456.0L;
+  const uint64_t Product = static_cast<uint64_t>(P.DDS_FrequencyWord) * P.DDS_XtalFrequency;
+  P.DDS_FrequencyOut = static_cast<long double>(Product) / TwoTo28;
+  P.Divider_T5_Out = P.DDS_FrequencyOut / static_cast<long double>(P.Divider_T5);
+  P.ControlFrequency = P.Divider_T5_Out / static_cast<long double>(P.Divider_Final);
+  P.ControlPeriod = 1.0L / P.ControlFrequency;
+  F.TbxDDS_FrequencyOut.Text = FormatReal("%11.4f", P.DDS_FrequencyOut);
+  F.TbxDivider_T5_Out.Text = FormatReal("%12.10f", P.Divider_T5_Out);
+  F.TbxControlFrequency.Text = FormatReal("%12.10f", P.ControlFrequency);
+  F.TbxControlPeriod.Text = FormatReal("%12.10f", P.ControlPeriod);
+  P.SendFrequencyWord = true;
+}
+
+void TDriveSettings::RecalculateAmplitudeSettings() {
+  switch (P.AmplitudeControlMode) {
+    case AmplitudeControlByRim_Mag: {
+      // The time after a centre pass at which a bob swinging with the set-point amplitude and the
+      // nominal period passes the rim coil.
+      if (P.SetPoint_Amplitude_mm == 0) {
+        F.MemoAdd("Rim Target kept: SetPoint_Amplitude_mm is 0");
+        return;
+      }
+      if (P.RimCoilRadius_mm > P.SetPoint_Amplitude_mm) {
+        F.MemoAdd("Rim Target kept: RimCoilRadius_mm above SetPoint_Amplitude_mm");
+        return;
+      }
+      const double R = std::asin(static_cast<double>(P.RimCoilRadius_mm) / P.SetPoint_Amplitude_mm);
+      P.SetPoint_Amplitude_Ticks =
+          static_cast<uint16_t>(std::nearbyint(PeriodTime_Mag_Ticks * R * 0.5 / std::numbers::pi));
+      F.TbxTargetAmplitudeRim_Mag_ticks.Text = FormatInteger("%5d", P.SetPoint_Amplitude_Ticks);
+      return;
+    }
+    case AmplitudeControlByCenter_Cap: {
+      const double Ticks = std::nearbyint(P.CenterElectrodeRadius_mm);
+      if (!(Ticks >= 0.0 && Ticks <= 65535.0)) {
+        F.MemoAdd("Center Target kept: CenterElectrodeRadius_mm outside 0..65535");
+        return;
+      }
+      P.SetPoint_Amplitude_Ticks = static_cast<uint16_t>(Ticks);
+      F.TbxTargetAmplitudeCenterWidth_Cap_ticks.Text = FormatInteger("%5d", P.SetPoint_Amplitude_Ticks);
+      return;
+    }
+    case AmplitudeControlByNone:
+    case AmplitudeControlByTBD:
+      return;
+  }
+}
+
+void TDriveSettings::UdFrequencyWordClick(TUDBtnType Button) {
+  P.DDS_FrequencyWord =
+      static_cast<uint32_t>(Stepped(F.TbxDDS_FrequencyWord, Button, FrequencyWordStep, FrequencyWordMax));
+  F.TbxDDS_FrequencyWord.Text = FormatInteger("%12d", P.DDS_FrequencyWord);
+  RecalculateFrequencies();
+}
+
+void TDriveSettings::UdDivider_T5Click(TUDBtnType Button) {
+  P.Divider_T5 = static_cast<uint16_t>(Stepped(F.TbxDivider_T5, Button, Divider_T5Step, Divider_T5Max));
+  F.TbxDivider_T5.Text = FormatInteger("%5d", P.Divider_T5);
+  RecalculateFrequencies();
+}

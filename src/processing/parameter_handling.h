@@ -1,0 +1,62 @@
+#pragma once
+// The operations that move the parameter set between its variables, the main window's fields,
+// "Parameters.txt" and the event log, check it, and take the operator's edits into use ("Change
+// Parms") or go back to the defaults ("Defaults").
+//
+// An owner wires them once:
+//   TDriveSettings Drive(Parameters, Form);
+//   TParameterHandling Handling(Parameters, Form, Drive, Logging, Image);
+//   Form.ButtChangeParameters.OnClick = [&] { Handling.ButtChangeParametersClick(); };
+//   Form.ButtSetDefaultParameters4.OnClick = [&] { Handling.ButtSetDefaultParametersClick(); };
+// The detector check boxes' and mode radio buttons' own change handlers (which set the flags and
+// modes) belong to the window; the file reaches the two detector flags through them.
+
+#include <string>
+#include <string_view>
+
+#include "logging/u_logging.h"
+#include "model/form_main.h"
+#include "model/parameter_set.h"
+#include "model/process_image.h"
+#include "processing/drive_settings.h"
+
+class TParameterHandling {
+ public:
+  TParameterHandling(TParameterSet& Parameters, TFormMain& Form, TDriveSettings& Drive, TLogging& Logging,
+                     const TProcessImage& Image)
+      : P(Parameters), F(Form), FDrive(Drive), FLogging(Logging), FImage(Image) {}
+
+  // "Defaults": the default values, recalculated, shown, stored and listed. The modes go back to
+  // the values last read from the file; the switches stay as they are.
+  void ButtSetDefaultParametersClick();
+  // The radio buttons (applying the modes read from the file) and the fields from the variables.
+  void WriteParametersToTextBoxes();
+  // The fields into the variables, in order; a number that does not fit its variable stops the
+  // reading there with ERangeError (the fields before it have been taken over).
+  void ReadParametersFromTextBoxes();
+  // What the fields show, into "Parameters.txt" (replaced whole, never half-written).
+  void WriteParametersToFile();
+  // False when there is no file, or when it cannot be used: then the memo says which line is
+  // wrong and why, the file is kept as "Parameters.txt.bad", and nothing has changed.
+  bool ReadParametersFromFile();
+  // True when the set is consistent; otherwise one memo line per failing rule, in rule order.
+  bool CheckParameters();
+  // The 31-line parameter block, into the event log.
+  void WriteParametersToEventLog();
+  // "Change Parms": read, check (caption red and stop on failure), store, recalculate, ask the
+  // controller to store its settings, log.
+  void ButtChangeParametersClick();
+  // Start-up: the file, or when it cannot be read "Can't Read Parameter File", "Setting Defaults"
+  // and the defaults (which write a new file).
+  void ReadParametersOrSetDefaults();
+
+ private:
+  bool RejectFile(const std::string& Problem);
+  std::string FileContent() const;
+
+  TParameterSet& P;
+  TFormMain& F;
+  TDriveSettings& FDrive;
+  TLogging& FLogging;
+  const TProcessImage& FImage;
+};
