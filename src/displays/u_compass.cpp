@@ -106,9 +106,10 @@ void TCompass::PlotBox(int32_t X, int32_t Y, int32_t Size, TColor Color) {
   if (C_Form == nullptr) return;
   C_Form->SetPenColor(Color);
   const int64_t S = Size;
+  // The square first: its brush fill would cover diagonals drawn before it.
+  Square(X, Y, S);
   C_Form->Line(WindowX(X + S), WindowY(Y - S), WindowX(X - S), WindowY(Y + S));
   C_Form->Line(WindowX(X + S), WindowY(Y + S), WindowX(X - S), WindowY(Y - S));
-  Square(X, Y, S);
 }
 
 void TCompass::PlotFilledBox(int32_t X, int32_t Y, int32_t Size, TColor Color) {
