@@ -10,10 +10,11 @@
 #include <filesystem>
 
 #include "displays/canvas_qt.h"
+#include "displays/files_in.h"
 #include "displays/gui_app.h"
 #include "displays/surface_check.h"
-#include "displays/temp_dir.h"
 #include "model/console_error.h"
+#include "support/temp_dir.h"
 
 namespace {
 

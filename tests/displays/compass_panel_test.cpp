@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "displays/canvas_qt.h"
+#include "displays/files_in.h"
 #include "displays/gui_app.h"
 #include "displays/surface_check.h"
-#include "displays/temp_dir.h"
 #include "model/console_error.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ struct TCompassRig {
 
   std::vector<std::string> Screenshots() const {
     std::vector<std::string> Names;
-    for (const std::string& Name : TTempDir::Files(Logging.LoggingPath)) {
+    for (const std::string& Name : FilesIn(Logging.LoggingPath)) {
       if (Name.rfind("Compass_", 0) == 0) Names.push_back(Name);
     }
     return Names;

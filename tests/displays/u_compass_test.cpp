@@ -9,9 +9,10 @@
 #include <numbers>
 
 #include "displays/canvas_qt.h"
+#include "displays/files_in.h"
 #include "displays/gui_app.h"
 #include "displays/surface_check.h"
-#include "displays/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST_F(CompassTest, SaveImageToFileWritesTheSquare) {
   TTempDir Dir;
   Compass.PlotFilledBox(40, 40, 4, Yellow);
   Compass.SaveImageToFile((Dir.Path() / "c").string());
-  EXPECT_EQ(TTempDir::Files(Dir.Path()), std::vector<std::string>{"c.PNG"});
+  EXPECT_EQ(FilesIn(Dir.Path()), std::vector<std::string>{"c.PNG"});
   ExpectPngShowsArea((Dir.Path() / "c.PNG").string(), Canvas, 513, 2, 330, 330);
 }
 
@@ -153,7 +154,7 @@ TEST(CompassBeforeInitTest, DrawsAndSavesNothing) {
   Compass.PlotFilledBox(0, 0, 3, clRed);
   Compass.TextLowerLeft("x");
   Compass.SaveImageToFile((Dir.Path() / "c").string());
-  EXPECT_TRUE(TTempDir::Files(Dir.Path()).empty());
+  EXPECT_TRUE(FilesIn(Dir.Path()).empty());
 }
 
 TEST(RotateTest, TurnsCounterClockwise) {

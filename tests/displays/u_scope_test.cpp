@@ -11,9 +11,10 @@
 #include <set>
 
 #include "displays/canvas_qt.h"
+#include "displays/files_in.h"
 #include "displays/gui_app.h"
 #include "displays/surface_check.h"
-#include "displays/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -234,7 +235,7 @@ TEST_F(ScopeTest, SaveImageToFileWritesThePlotAreaWithItsMargin) {
   TTempDir Dir;
   Scope.PlotTrace(TTrace(501, 40), Yellow);
   Scope.SaveImageToFile((Dir.Path() / "x").string());
-  EXPECT_EQ(TTempDir::Files(Dir.Path()), std::vector<std::string>{"x.PNG"});
+  EXPECT_EQ(FilesIn(Dir.Path()), std::vector<std::string>{"x.PNG"});
   ExpectPngShowsArea((Dir.Path() / "x.PNG").string(), Canvas, 1, 1, 510, 330);
 }
 
@@ -244,7 +245,7 @@ TEST(ScopeBeforeInitTest, DrawsAndSavesNothing) {
   Scope.PlotTrace(TTrace(501, 0), clRed);
   Scope.LineTo(10, 10, clRed);
   Scope.SaveImageToFile((Dir.Path() / "x").string());
-  EXPECT_TRUE(TTempDir::Files(Dir.Path()).empty());
+  EXPECT_TRUE(FilesIn(Dir.Path()).empty());
 }
 
 }  // namespace

@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "displays/canvas_qt.h"
+#include "displays/files_in.h"
 #include "displays/gui_app.h"
 #include "displays/surface_check.h"
-#include "displays/temp_dir.h"
 #include "model/console_error.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ struct TTimeDisplayRig {
             &CbxShowAC_Mag, &CbxShowAC_Cap,          &CbxShowCenterWidth_Cap, &CbxShowDriveStrength};
   }
 
-  std::vector<std::string> Screenshots() const { return TTempDir::Files(Logging.LoggingPath); }
+  std::vector<std::string> Screenshots() const { return FilesIn(Logging.LoggingPath); }
 
   TTempDir Dir;
   TFixedClock Clock{TLocalTime{2026, 1, 1, 12, 34, 56, 123}};
