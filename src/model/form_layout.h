@@ -173,7 +173,7 @@ void ApplyLayout(TForm& Form, const std::vector<TControlLayout<TForm>>& Rows,
             (Form.*Ref).ReadOnly = Row.ReadOnly;
           } else if constexpr (std::is_same_v<TRef, TLabel TForm::*>) {
             (Form.*Ref).Caption = Row.Caption;
-            (Form.*Ref).Color = Row.Color;
+            if (Row.Color != clParentColor) (Form.*Ref).Color = Row.Color;
           } else if constexpr (std::is_same_v<TRef, TButton TForm::*>) {
             (Form.*Ref).Caption = Row.Caption;
             (Form.*Ref).FontColor = Row.Font.Color;
