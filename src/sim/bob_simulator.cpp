@@ -1,0 +1,111 @@
+#include "sim/bob_simulator.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+// Large enough to tell a too-long datagram from a command; the excess is not kept.
+constexpr size_t ReceiveCapacity = 512;
+}  // namespace
+
+TBobSimulator::TBobSimulator(TBobSimulatorOptions Options)
+    : FOptions(std::move(Options)), FController(FOptions.Controller), FFaults(FOptions.Faults, FOptions.Seed) {
+  FStart = Now();
+}
+
+std::chrono::steady_clock::time_point TBobSimulator::Now() const {
+  return FOptions.Clock ? FOptions.Clock() : std::chrono::steady_clock::now();
+}
+
+bool TBobSimulator::Bind(const std::string& Host, uint16_t Port, std::string* Error) {
+  std::string Reason;
+  const std::optional<in_addr> Address = ParseIPv4(Host);
+  bool Bound = false;
+  if (!Address) {
+    Reason = "\"" + Host + "\" is not an IPv4 address";
+  } else if (!IsLoopback(*Address) && !FOptions.AllowNonLoopback) {
+    Reason = "refusing to listen on " + Host + ": not a loopback address";
+  } else {
+    Bound = FEndpoint.Bind(*Address, Port, Reason);
+  }
+  if (!Bound && Error) *Error = Reason;
+  return Bound;
+}
+
+void TBobSimulator::FollowWallClock() {
+  if (FOptions.Lockstep) return;
+  const int64_t Target =
+      std::chrono::duration_cast<std::chrono::microseconds>(Now() - FStart).count() * TicksPerSecond / 1000000;
+  int64_t Ticks = Target - FFollowedTicks;
+  const auto MaxTicks = static_cast<int64_t>(FOptions.MaxCatchUpSeconds * TicksPerSecond);
+  Ticks = std::min(Ticks, MaxTicks);
+  if (Ticks > 0) FController.Advance(Ticks);
+  FFollowedTicks = Target;
+}
+
+void TBobSimulator::Handle(const uint8_t* Bytes, size_t Size, const sockaddr_in& From) {
+  FollowWallClock();
+  const TSequenceFault Sequence = FFaults.NextSequenceFault();
+  const std::optional<TReportBytes> Report =
+      FController.Exchange(Bytes, Size, FOptions.Lockstep ? LockstepTicks : 0, Sequence);
+  if (!Report) {
+    ++FCounts.Ignored;
+    return;
+  }
+  ++FCounts.Commands;
+  TReplyPlan Plan = FFaults.Shape(*Report, FController.Now());
+  if (!Plan.Send) return;
+  if (Plan.Delay.count() > 0) {
+    FDelayed.push_back({Now() + Plan.Delay, std::move(Plan.Bytes), From});
+    return;
+  }
+  FEndpoint.SendTo(Plan.Bytes.data(), Plan.Bytes.size(), From);
+  ++FCounts.Replies;
+}
+
+int TBobSimulator::HandleArrived() {
+  int Commands = 0;
+  std::array<uint8_t, ReceiveCapacity> Buffer;
+  size_t Size = 0;
+  sockaddr_in From{};
+  while (FEndpoint.Receive(Buffer.data(), Buffer.size(), Size, From)) {
+    const uint64_t Before = FCounts.Commands;
+    Handle(Buffer.data(), Size, From);  // Size may exceed the buffer: never a command
+    Commands += static_cast<int>(FCounts.Commands - Before);
+  }
+  return Commands;
+}
+
+void TBobSimulator::SendDueReplies() {
+  if (FDelayed.empty()) return;
+  const auto Time = Now();
+  // In arrival order; all delays are equal, so this is also the order they fall due.
+  auto Due =
+      std::stable_partition(FDelayed.begin(), FDelayed.end(), [&](const TDelayedReply& R) { return R.Due <= Time; });
+  for (auto R = FDelayed.begin(); R != Due; ++R) {
+    FEndpoint.SendTo(R->Bytes.data(), R->Bytes.size(), R->To);
+    ++FCounts.Replies;
+  }
+  FDelayed.erase(FDelayed.begin(), Due);
+}
+
+int TBobSimulator::Poll(std::chrono::milliseconds Timeout) {
+  using namespace std::chrono;
+  const auto Deadline = steady_clock::now() + Timeout;
+  int Commands = 0;
+  while (true) {
+    SendDueReplies();
+    Commands += HandleArrived();
+    if (Commands > 0) break;
+    const auto Real = steady_clock::now();
+    if (Real >= Deadline || !FEndpoint.IsOpen()) break;
+    auto Wait = duration_cast<milliseconds>(Deadline - Real) + milliseconds(1);
+    for (const TDelayedReply& R : FDelayed) {
+      Wait = std::min(Wait, std::max(milliseconds(0), duration_cast<milliseconds>(R.Due - Now()) + milliseconds(1)));
+    }
+    FEndpoint.Wait(static_cast<int>(std::min<int64_t>(Wait.count(), 1000)));
+  }
+  SendDueReplies();
+  FollowWallClock();
+  return Commands;
+}

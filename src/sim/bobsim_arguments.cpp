@@ -1,0 +1,140 @@
+#include "sim/bobsim_arguments.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+std::optional<double> Real(const std::string& S) {
+  double V = 0;
+  const auto [End, Error] = std::from_chars(S.data(), S.data() + S.size(), V);
+  if (S.empty() || Error != std::errc() || End != S.data() + S.size() || !std::isfinite(V)) return std::nullopt;
+  return V;
+}
+
+template <typename T>
+std::optional<T> Whole(const std::string& S) {
+  T V = 0;
+  const auto [End, Error] = std::from_chars(S.data(), S.data() + S.size(), V);
+  if (S.empty() || Error != std::errc() || End != S.data() + S.size()) return std::nullopt;
+  return V;
+}
+
+bool ParseListen(const std::string& Value, TBobSimArguments& Out, std::string& Error) {
+  const size_t Colon = Value.rfind(':');
+  const std::string Host = Colon == std::string::npos ? Value : Value.substr(0, Colon);
+  if (Colon != std::string::npos) {
+    const std::optional<uint16_t> Port = Whole<uint16_t>(Value.substr(Colon + 1));
+    if (!Port) {
+      Error = "--listen needs HOST:PORT with a port from 0 to 65535, not \"" + Value + "\"";
+      return false;
+    }
+    Out.Port = *Port;
+  }
+  if (!Host.empty()) {
+    Out.Host = Host;
+    // Naming another host than the default is the user's explicit choice.
+    Out.Options.AllowNonLoopback = Host != DefaultListenHost;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string BobSimUsage() {
+  return "Usage: precessa-bobsim [options]\n"
+         "Stands in for the bob controller of the Foucault pendulum: answers each 40-byte command\n"
+         "datagram with one 76-byte report computed from a simulated pendulum.\n"
+         "\n"
+         "  --listen HOST:PORT   address to listen on (default 127.0.0.1:8888; PORT 0 picks a free one);\n"
+         "                       only a HOST named here may be other than a loopback address\n"
+         "  --latitude DEG       latitude of the pendulum, north positive (default 52.0)\n"
+         "  --amplitude MM       starting swing amplitude (default 230)\n"
+         "  --ellipse MM         starting minor semi-axis, positive when the bob circulates\n"
+         "                       counter-clockwise seen from above (default 0)\n"
+         "  --azimuth DEG        starting swing direction, from east towards north (default 0)\n"
+         "  --damping-time S     1/e time of the undriven amplitude, 0 for none (default 10800)\n"
+         "  --lockstep           each command advances the pendulum by exactly 90 ms\n"
+         "  --fault SPEC         misbehave, e.g. drop=0.1,short=0.05,long=0.05,corrupt=0.05,\n"
+         "                       skip=0.02,repeat=0.02,delay=0.1:50ms,silence-after=600s\n"
+         "  --seed N             seed of the random fault choices and the climate (default 1)\n"
+         "  --state-file PATH    the controller's EEPROM file (default precessa-bobsim.eeprom)\n"
+         "  --help               show this text\n";
+}
+
+bool ParseBobSimArguments(const std::vector<std::string>& Args, TBobSimArguments& Out, std::string& Error) {
+  Out.Options.Controller.StateFilePath = DefaultStateFile;
+  TPendulumOptions& Pendulum = Out.Options.Controller.Pendulum;
+  for (size_t K = 0; K < Args.size(); ++K) {
+    std::string Name = Args[K];
+    std::optional<std::string> Inline;
+    if (const size_t Equals = Name.find('='); Name.rfind("--", 0) == 0 && Equals != std::string::npos) {
+      Inline = Name.substr(Equals + 1);
+      Name = Name.substr(0, Equals);
+    }
+    if (Name == "--help" || Name == "-h") {
+      Out.ShowHelp = true;
+      continue;
+    }
+    if (Name == "--lockstep") {
+      Out.Options.Lockstep = true;
+      continue;
+    }
+    static const char* const Valued[] = {"--listen",       "--latitude", "--amplitude", "--ellipse",   "--azimuth",
+                                         "--damping-time", "--fault",    "--seed",      "--state-file"};
+    if (std::find(std::begin(Valued), std::end(Valued), Name) == std::end(Valued)) {
+      Error = "unknown option \"" + Args[K] + "\"";
+      return false;
+    }
+    if (!Inline && K + 1 >= Args.size()) {
+      Error = Name + " needs a value";
+      return false;
+    }
+    const std::string Value = Inline ? *Inline : Args[++K];
+    auto RealIn = [&](double Low, double High, double& Target) {
+      const std::optional<double> V = Real(Value);
+      if (!V || *V < Low || *V > High) {
+        Error = Name + " needs a number from " + std::to_string(static_cast<int>(Low)) + " to " +
+                std::to_string(static_cast<int>(High)) + ", not \"" + Value + "\"";
+        return false;
+      }
+      Target = *V;
+      return true;
+    };
+    bool Ok = true;
+    if (Name == "--listen") {
+      Ok = ParseListen(Value, Out, Error);
+    } else if (Name == "--latitude") {
+      Ok = RealIn(-90, 90, Pendulum.LatitudeDeg);
+    } else if (Name == "--amplitude") {
+      Ok = RealIn(0, 1000, Pendulum.AmplitudeMm);
+    } else if (Name == "--ellipse") {
+      Ok = RealIn(-1000, 1000, Pendulum.EllipseMm);
+    } else if (Name == "--azimuth") {
+      Ok = RealIn(-360, 360, Pendulum.AzimuthDeg);
+    } else if (Name == "--damping-time") {
+      Ok = RealIn(0, 1e9, Pendulum.DampingTimeSeconds);
+    } else if (Name == "--fault") {
+      const std::optional<TFaultSpec> Spec = ParseFaultSpec(Value, Error);
+      Ok = Spec.has_value();
+      if (Spec) Out.Options.Faults = *Spec;
+    } else if (Name == "--seed") {
+      const std::optional<uint64_t> Seed = Whole<uint64_t>(Value);
+      Ok = Seed.has_value();
+      if (Seed) Out.Options.Seed = Out.Options.Controller.Seed = *Seed;
+      if (!Ok) Error = "--seed needs a whole number, not \"" + Value + "\"";
+    } else if (Name == "--state-file") {
+      Out.Options.Controller.StateFilePath = Value;
+      Ok = !Value.empty();
+      if (!Ok) Error = "--state-file needs a path";
+    }
+    if (!Ok) return false;
+  }
+  if (std::abs(Pendulum.EllipseMm) > Pendulum.AmplitudeMm) {
+    Error = "--ellipse must not be larger than --amplitude";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The command line of precessa-bobsim.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/bob_simulator.h"
+
+inline constexpr const char* DefaultListenHost = "127.0.0.1";
+inline constexpr uint16_t DefaultListenPort = 8888;
+inline constexpr const char* DefaultStateFile = "precessa-bobsim.eeprom";
+
+struct TBobSimArguments {
+  TBobSimulatorOptions Options;
+  std::string Host = DefaultListenHost;
+  uint16_t Port = DefaultListenPort;
+  bool ShowHelp = false;
+};
+
+// Reads the arguments (without the program name). False with the reason in Error. A host given
+// with --listen other than the default allows a non-loopback address.
+bool ParseBobSimArguments(const std::vector<std::string>& Args, TBobSimArguments& Out, std::string& Error);
+
+std::string BobSimUsage();

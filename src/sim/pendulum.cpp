@@ -1,0 +1,67 @@
+#include "sim/pendulum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+TPendulum::TPendulum(const TPendulumOptions& O) {
+  FGravity = O.Gravity;
+  FOmega = 2 * std::numbers::pi / O.PeriodSeconds;
+  FLength = FGravity / (FOmega * FOmega);
+  FDampingRate = O.DampingTimeSeconds > 0 ? 2.0 / O.DampingTimeSeconds : 0.0;
+  const double Latitude = O.LatitudeDeg * std::numbers::pi / 180;
+  FEarthRotation = {0, EarthRotationRate * std::cos(Latitude), EarthRotationRate * std::sin(Latitude)};
+
+  // Start at the end of the major axis, moving along the minor axis.
+  const double A = std::clamp(O.AmplitudeMm, 0.0, 0.9 * FLength * 1000) / 1000;
+  const double B = std::clamp(O.EllipseMm / 1000, -A, A);
+  const double Azimuth = O.AzimuthDeg * std::numbers::pi / 180;
+  const double C = std::cos(Azimuth);
+  const double S = std::sin(Azimuth);
+  FPosition = {A * C, A * S, FLength - std::sqrt(FLength * FLength - A * A)};
+  FVelocity = {-FOmega * B * S, FOmega * B * C, 0};
+}
+
+double TPendulum::Energy() const {
+  return FGravity * FPosition.Z + 0.5 * Dot(FVelocity, FVelocity);
+}
+
+void TPendulum::Rate(const double* S, double DriveX, double DriveY, double* D) const {
+  // Free forces: gravity, Coriolis -2 Omega x v, damping and the drive.
+  const double Vx = S[3], Vy = S[4], Vz = S[5];
+  const double Ox = FEarthRotation.X, Oy = FEarthRotation.Y, Oz = FEarthRotation.Z;
+  const double Fx = -2 * (Oy * Vz - Oz * Vy) - FDampingRate * Vx + DriveX;
+  const double Fy = -2 * (Oz * Vx - Ox * Vz) - FDampingRate * Vy + DriveY;
+  const double Fz = -FGravity - 2 * (Ox * Vy - Oy * Vx) - FDampingRate * Vz;
+  // The rod's pull along the rod vector R keeps the bob on its sphere: R.A + V.V = 0.
+  const double Rx = S[0], Ry = S[1], Rz = S[2] - FLength;
+  const double Tension = (Rx * Fx + Ry * Fy + Rz * Fz + Vx * Vx + Vy * Vy + Vz * Vz) / (Rx * Rx + Ry * Ry + Rz * Rz);
+  D[0] = Vx;
+  D[1] = Vy;
+  D[2] = Vz;
+  D[3] = Fx - Tension * Rx;
+  D[4] = Fy - Tension * Ry;
+  D[5] = Fz - Tension * Rz;
+}
+
+void TPendulum::Step(double H, double DriveX, double DriveY) {
+  const double S0[6] = {FPosition.X, FPosition.Y, FPosition.Z, FVelocity.X, FVelocity.Y, FVelocity.Z};
+  double K1[6], K2[6], K3[6], K4[6], S[6];
+  Rate(S0, DriveX, DriveY, K1);
+  for (int I = 0; I < 6; ++I) S[I] = S0[I] + H / 2 * K1[I];
+  Rate(S, DriveX, DriveY, K2);
+  for (int I = 0; I < 6; ++I) S[I] = S0[I] + H / 2 * K2[I];
+  Rate(S, DriveX, DriveY, K3);
+  for (int I = 0; I < 6; ++I) S[I] = S0[I] + H * K3[I];
+  Rate(S, DriveX, DriveY, K4);
+  for (int I = 0; I < 6; ++I) S[I] = S0[I] + H / 6 * (K1[I] + 2 * K2[I] + 2 * K3[I] + K4[I]);
+
+  // Back onto the sphere, the velocity along it.
+  double Rx = S[0], Ry = S[1], Rz = S[2] - FLength;
+  const double Scale = FLength / std::sqrt(Rx * Rx + Ry * Ry + Rz * Rz);
+  Rx *= Scale, Ry *= Scale, Rz *= Scale;
+  const double Along = (Rx * S[3] + Ry * S[4] + Rz * S[5]) / (FLength * FLength);
+  FPosition = {Rx, Ry, FLength + Rz};
+  FVelocity = {S[3] - Along * Rx, S[4] - Along * Ry, S[5] - Along * Rz};
+  FTime += H;
+}

@@ -1,0 +1,81 @@
+#include "sim/udp_endpoint.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+std::optional<in_addr> ParseIPv4(const std::string& Host) {
+  in_addr Address{};
+  if (Host == "localhost") {
+    Address.s_addr = htonl(INADDR_LOOPBACK);
+    return Address;
+  }
+  if (::inet_pton(AF_INET, Host.c_str(), &Address) != 1) return std::nullopt;
+  return Address;
+}
+
+bool IsLoopback(const in_addr& Address) {
+  return (ntohl(Address.s_addr) >> 24) == 127;
+}
+
+bool TUdpEndpoint::Bind(const in_addr& Address, uint16_t Port, std::string& Error) {
+  Close();
+  const int Socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (Socket < 0) {
+    Error = std::string("cannot create a socket: ") + std::strerror(errno);
+    return false;
+  }
+  sockaddr_in Local{};
+  Local.sin_family = AF_INET;
+  Local.sin_addr = Address;
+  Local.sin_port = htons(Port);
+  socklen_t Length = sizeof(Local);
+  if (::bind(Socket, reinterpret_cast<const sockaddr*>(&Local), sizeof(Local)) != 0 ||
+      ::getsockname(Socket, reinterpret_cast<sockaddr*>(&Local), &Length) != 0) {
+    Error = std::string("cannot bind: ") + std::strerror(errno);
+    ::close(Socket);
+    return false;
+  }
+  FSocket = Socket;
+  FPort = ntohs(Local.sin_port);
+  return true;
+}
+
+void TUdpEndpoint::Close() {
+  if (FSocket >= 0) ::close(FSocket);
+  FSocket = -1;
+  FPort = 0;
+}
+
+bool TUdpEndpoint::Wait(int TimeoutMs) const {
+  if (FSocket < 0) return false;
+  pollfd P{FSocket, POLLIN, 0};
+  int Result;
+  do {
+    Result = ::poll(&P, 1, TimeoutMs);
+  } while (Result < 0 && errno == EINTR);
+  return Result > 0 && (P.revents & POLLIN);
+}
+
+bool TUdpEndpoint::Receive(uint8_t* Buffer, size_t Capacity, size_t& Size, sockaddr_in& From) const {
+  if (FSocket < 0) return false;
+  socklen_t Length = sizeof(From);
+  ssize_t Result;
+  do {
+    Result = ::recvfrom(FSocket, Buffer, Capacity, MSG_TRUNC, reinterpret_cast<sockaddr*>(&From), &Length);
+  } while (Result < 0 && errno == EINTR);
+  if (Result < 0) return false;
+  Size = static_cast<size_t>(Result);
+  return true;
+}
+
+void TUdpEndpoint::SendTo(const uint8_t* Bytes, size_t Size, const sockaddr_in& To) const {
+  if (FSocket < 0) return;
+  // A reply that cannot leave is lost, as on the wire.
+  (void)::sendto(FSocket, Bytes, Size, 0, reinterpret_cast<const sockaddr*>(&To), sizeof(To));
+}
