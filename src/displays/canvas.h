@@ -38,7 +38,7 @@ class TCanvas {
   virtual ~TCanvas() = default;
 
   virtual void SetPenColor(TColor Color) = 0;
-  virtual void SetPenWidth(int32_t Width) = 0;  // below 1 counts as 1
+  virtual void SetPenWidth(int32_t Width) = 0;  // held within 1 .. 64
   virtual void SetPenStyle(TPenStyle Style) = 0;
   virtual void SetBrushColor(TColor Color) = 0;
   virtual void SetFontColor(TColor Color) = 0;

@@ -21,7 +21,7 @@ namespace {
 // Lines reaching further than this from the origin are first cut to the surface (with a margin
 // wider than any pen), so a wild coordinate costs no more than a line across the surface.
 constexpr int64_t LineClipLimit = int64_t{1} << 16;
-constexpr int64_t ClipMargin = 64;
+constexpr int64_t ClipMargin = TQtCanvas::MaxPenWidth;
 
 // Text starting this far outside the surface cannot show; it is skipped before any font work.
 constexpr int64_t TextReach = 100000;

@@ -16,6 +16,8 @@ class QFontMetrics;
 
 class TQtCanvas final : public TCanvas {
  public:
+  static constexpr int32_t MaxPenWidth = 64;
+
   // A surface of Width by Height pixels filled with Background; pen black and 1 pixel wide,
   // brush white, font black at 10 points, pen at (0, 0).
   TQtCanvas(int32_t Width, int32_t Height, TColor Background);
@@ -34,7 +36,7 @@ class TQtCanvas final : public TCanvas {
   TColor Pixel(int32_t X, int32_t Y) const;
 
   void SetPenColor(TColor Color) override { FPenColor = Color & 0xFFFFFF; }
-  void SetPenWidth(int32_t Width) override { FPenWidth = Width < 1 ? 1 : Width; }
+  void SetPenWidth(int32_t Width) override { FPenWidth = Width < 1 ? 1 : (Width > MaxPenWidth ? MaxPenWidth : Width); }
   void SetPenStyle(TPenStyle Style) override { FPenStyle = Style; }
   void SetBrushColor(TColor Color) override { FBrushColor = Color & 0xFFFFFF; }
   void SetFontColor(TColor Color) override { FFontColor = Color & 0xFFFFFF; }
