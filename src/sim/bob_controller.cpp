@@ -128,6 +128,12 @@ void TBobController::Step(int64_t Ticks) {
   const TVec3 P0 = FPendulum.Position();
   const TVec3 V0 = FPendulum.Velocity();
   FPendulum.Step(static_cast<double>(Ticks) / TicksPerSecond, Ax, Ay);
+  if (!std::isfinite(FPendulum.Energy())) {
+    // Never seen; but a swing that cannot be computed starts again rather than stop the reports.
+    FPendulum = TPendulum(FOptions.Pendulum);
+    FNow = T1;
+    return;
+  }
   const TSwingEvents Events = FEvents.Find(static_cast<double>(T0), P0, V0, static_cast<double>(T1),
                                            FPendulum.Position(), FPendulum.Velocity());
   for (size_t K = 0; K < Events.Count; ++K) {
@@ -147,8 +153,9 @@ void TBobController::Step(int64_t Ticks) {
 }
 
 double TBobController::DriveCurrent() const {
-  const double Max = FSettings.Drive_MaximalCurrent;
-  const double Min = FSettings.Drive_MinimalCurrent;
+  // The current source is set through a 10-bit converter.
+  const double Max = std::min<double>(FSettings.Drive_MaximalCurrent, BobSignal::AdcMax);
+  const double Min = std::min<double>(FSettings.Drive_MinimalCurrent, BobSignal::AdcMax);
   if (FSettings.ForceMaximalDriveCurrent) return Max;
   if (FSettings.ForceMinimalDriveCurrent) return Min;
   if (FControlWantsMaximal) return *FControlWantsMaximal ? Max : Min;
@@ -271,8 +278,12 @@ TReportBytes TBobController::Report(TSequenceFault Fault) {
   if (HaveSync()) Status |= SB::HaveSync;
   if (FSettings.EnableDrive) {
     const double Current = DriveCurrent();
-    if (Current == FSettings.Drive_MaximalCurrent) Status |= SB::UseMaximalDriveCurrent;
-    if (Current == FSettings.Drive_MinimalCurrent) Status |= SB::UseMinimalDriveCurrent;
+    if (Current == std::min<double>(FSettings.Drive_MaximalCurrent, BobSignal::AdcMax)) {
+      Status |= SB::UseMaximalDriveCurrent;
+    }
+    if (Current == std::min<double>(FSettings.Drive_MinimalCurrent, BobSignal::AdcMax)) {
+      Status |= SB::UseMinimalDriveCurrent;
+    }
   }
   if (FCapPulse.OverRange) Status |= SB::OverRangeCenter_Cap;
   if (FMagPeak.OverRange) Status |= SB::OverRangeCenter_Mag;

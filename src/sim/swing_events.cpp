@@ -1,7 +1,7 @@
 #include "sim/swing_events.h"
 
-#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -46,7 +46,7 @@ TSwingEvents TSwingEventFinder::Find(double T0, const TVec3& P0, const TVec3& V0
   } else if (R0 >= FRimRadius && R1 < FRimRadius) {
     Events.Add(Interpolated(TSwingEventKind::RimInward, (R0 - FRimRadius) / (R0 - R1), T0, P0, V0, T1, P1, V1));
   }
-  std::sort(Events.Items.begin(), Events.Items.begin() + static_cast<long>(Events.Count),
-            [](const TSwingEvent& A, const TSwingEvent& B) { return A.Time < B.Time; });
+  // In time order (two at most).
+  if (Events.Count == 2 && Events.Items[1].Time < Events.Items[0].Time) std::swap(Events.Items[0], Events.Items[1]);
   return Events;
 }

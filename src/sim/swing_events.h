@@ -19,7 +19,7 @@ struct TSwingEvent {
 };
 
 struct TSwingEvents {
-  std::array<TSwingEvent, 3> Items{};
+  std::array<TSwingEvent, 2> Items{};  // a centre pass and a rim crossing at most
   size_t Count = 0;
   void Add(const TSwingEvent& E) {
     if (Count < Items.size()) Items[Count++] = E;

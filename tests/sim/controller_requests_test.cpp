@@ -118,7 +118,8 @@ TEST_F(ControllerRequestsTest, NewFrequencyWordTakenOnlyOnRequestAndAnnouncedOnc
   const TReportBytes Same = Once(CB::TakeFrequencyWord);
   EXPECT_FALSE(HasBit(Same, SB::DDS_FrequencyChanged)) << "the usual word is already in use";
 
-  const TReportBytes New = Exchange(Controller, TCommandBuilder(Command).FrequencyWord(5000070).Set(CB::TakeFrequencyWord));
+  const TReportBytes New =
+      Exchange(Controller, TCommandBuilder(Command).FrequencyWord(5000070).Set(CB::TakeFrequencyWord));
   EXPECT_TRUE(HasBit(New, SB::DDS_FrequencyChanged));
   EXPECT_EQ(BobWire::GetLongWord(New.data(), 59), 5000070u);
   EXPECT_EQ(Controller.FrequencyWordInUse(), 5000070u);

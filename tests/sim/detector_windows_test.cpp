@@ -27,15 +27,19 @@ struct TWindowCase {
   std::string Name;
   TCommandBuilder Command;
   uint32_t SeenBit, MissedBit;
-  int TimeOffset;      // of the pass time in the report
+  int TimeOffset;  // of the pass time in the report
   int SeenLow, SeenHigh;
   int MissedLow, MissedHigh;
   int Time, TimeTolerance;  // expected last pass time, when seen
 };
 
-void PrintTo(const TWindowCase& C, std::ostream* Out) { *Out << C.Name; }
+void PrintTo(const TWindowCase& C, std::ostream* Out) {
+  *Out << C.Name;
+}
 
-TCommandBuilder With(uint32_t Set, uint32_t Clear = 0) { return UsualCommand().Set(Set).Clear(Clear); }
+TCommandBuilder With(uint32_t Set, uint32_t Clear = 0) {
+  return UsualCommand().Set(Set).Clear(Clear);
+}
 
 std::vector<TWindowCase> Cases() {
   const uint32_t Rim = CB::EnableDetectorRimPass_Mag;
@@ -45,27 +49,27 @@ std::vector<TWindowCase> Cases() {
       {"CapEveryPass", With(0), SB::SeenCenter_Cap, SB::MissedCenter_Cap, 13, 15, 15, 0, 0, 20004, 10},
       {"CapDisabled", With(0, Cap), SB::SeenCenter_Cap, SB::MissedCenter_Cap, 13, 0, 0, 0, 0, 0, 0},
       // Opens after the pass: each pass outside the window is missed, the next one taken.
-      {"CapOpensLate", With(0).CapWindow(21000, 23000), SB::SeenCenter_Cap, SB::MissedCenter_Cap, 13, 8, 8, 7, 7,
-       40008, 15},
+      {"CapOpensLate", With(0).CapWindow(21000, 23000), SB::SeenCenter_Cap, SB::MissedCenter_Cap, 13, 8, 8, 7, 7, 40008,
+       15},
       // Closes before the pass: missed, then taken on the resync, every time.
-      {"CapClosesEarly", With(0).CapWindow(14200, 18000), SB::SeenCenter_Cap, SB::MissedCenter_Cap, 13, 15, 15, 14,
-       14, 20004, 10},
+      {"CapClosesEarly", With(0).CapWindow(14200, 18000), SB::SeenCenter_Cap, SB::MissedCenter_Cap, 13, 15, 15, 14, 14,
+       20004, 10},
       // The magnetic defaults look for the pass one period on: every other pass.
       {"MagEveryOtherPass", With(Mag), SB::SeenCenter_Mag, SB::MissedCenter_Mag, 25, 8, 8, 0, 0, 40008, 15},
-      {"MagHalfPeriod", With(Mag).MagWindow(18000, 22000), SB::SeenCenter_Mag, SB::MissedCenter_Mag, 25, 15, 15, 0,
-       0, 20004, 10},
+      {"MagHalfPeriod", With(Mag).MagWindow(18000, 22000), SB::SeenCenter_Mag, SB::MissedCenter_Mag, 25, 15, 15, 0, 0,
+       20004, 10},
       {"MagDisabled", With(0).MagWindow(18000, 22000), SB::SeenCenter_Mag, SB::MissedCenter_Mag, 25, 0, 0, 0, 0, 0, 0},
       {"Rim1Outward", With(Rim).Rim1Window(2000, 8000), SB::SeenRim1_Mag, SB::MissedRim1_Mag, 35, 15, 15, 0, 0, 4523,
        5},
       // The crossing after the last pass comes after the 30 s.
-      {"Rim2Inward", With(Rim).Rim2Window(14000, 17000), SB::SeenRim2_Mag, SB::MissedRim2_Mag, 39, 14, 14, 0, 0,
-       15481, 8},
+      {"Rim2Inward", With(Rim).Rim2Window(14000, 17000), SB::SeenRim2_Mag, SB::MissedRim2_Mag, 39, 14, 14, 0, 0, 15481,
+       8},
       {"Rim1Disabled", With(0).Rim1Window(2000, 8000), SB::SeenRim1_Mag, SB::MissedRim1_Mag, 35, 0, 0, 0, 0, 0, 0},
       {"Rim1NothingInWindow", With(Rim), SB::SeenRim1_Mag, SB::MissedRim1_Mag, 35, 0, 0, 15, 15, 0, 0},
       // Timed from the magnetic detector's passes, one period apart: the outward crossing
       // after the skipped pass lies 20004 + 4523 ticks on.
-      {"Rim1FromMagPasses", With(Rim | RimSyncMag | Mag).Rim1Window(24000, 26000), SB::SeenRim1_Mag,
-       SB::MissedRim1_Mag, 35, 7, 7, 0, 0, 24527, 10},
+      {"Rim1FromMagPasses", With(Rim | RimSyncMag | Mag).Rim1Window(24000, 26000), SB::SeenRim1_Mag, SB::MissedRim1_Mag,
+       35, 7, 7, 0, 0, 24527, 10},
       {"Rim1FromCapPassesWithCapOff", With(Rim | RimSyncCap, Cap).Rim1Window(2000, 8000), SB::SeenRim1_Mag,
        SB::MissedRim1_Mag, 35, 0, 0, 0, 0, 0, 0},
   };
@@ -87,7 +91,9 @@ TEST_P(DetectorWindowTest, PassesSeenAndMissedAsTheWindowSays) {
   EXPECT_LE(T.Seen, C.SeenHigh);
   EXPECT_GE(T.Missed, C.MissedLow);
   EXPECT_LE(T.Missed, C.MissedHigh);
-  if (C.SeenHigh > 0) EXPECT_NEAR(T.LastTime, C.Time, C.TimeTolerance);
+  if (C.SeenHigh > 0) {
+    EXPECT_NEAR(T.LastTime, C.Time, C.TimeTolerance);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DetectorWindowTest, ::testing::ValuesIn(Cases()),

@@ -21,22 +21,24 @@ constexpr double Omega = std::numbers::pi / 2;  // rad/s of the 4 s swing
 constexpr double AccelPerCurrent = 3.36e-5;     // m/s^2 of the drive per current step
 
 struct TPulse {
-  int64_t Start = 0;  // tick of the first step that gained energy, after the last centre pass
-  int64_t Ticks = 0;  // ticks of the steps that gained energy
-  double Gain = 0;    // J/kg
+  int64_t Start = 0;     // tick of the first step that gained energy, after the last centre pass
+  int64_t Ticks = 0;     // ticks of the steps that gained energy
+  double Gain = 0;       // J/kg
   double Amplitude = 0;  // m, before the pulse
 };
 
 struct TDriveCase {
   std::string Name;
   TCommandBuilder Command;
-  uint32_t FirstBits;   // requests of the first command only
-  double Current;       // the current the pulses must use; 0: no pulses
-  bool FromRim;           // the reference is the outward crossing of the 150 mm rim coil, else the centre pass
-  int64_t Tolerance;      // of the pulse start, ticks
+  uint32_t FirstBits;  // requests of the first command only
+  double Current;      // the current the pulses must use; 0: no pulses
+  bool FromRim;        // the reference is the outward crossing of the 150 mm rim coil, else the centre pass
+  int64_t Tolerance;   // of the pulse start, ticks
 };
 
-void PrintTo(const TDriveCase& C, std::ostream* Out) { *Out << C.Name; }
+void PrintTo(const TDriveCase& C, std::ostream* Out) {
+  *Out << C.Name;
+}
 
 // Lets the undamped pendulum swing 20 s in steps of 1 ms and collects the pulses.
 std::vector<TPulse> Pulses(const TDriveCase& C) {
@@ -145,12 +147,14 @@ struct TControlCase {
   std::string Name;
   uint32_t Mode;
   uint16_t Target;
-  int TimeOffset;     // of the controlled quantity in the report
+  int TimeOffset;      // of the controlled quantity in the report
   double TargetValue;  // and the value it must settle at
   double Tolerance;
 };
 
-void PrintTo(const TControlCase& C, std::ostream* Out) { *Out << C.Name; }
+void PrintTo(const TControlCase& C, std::ostream* Out) {
+  *Out << C.Name;
+}
 
 class AmplitudeControlTest : public ::testing::TestWithParam<TControlCase> {};
 

@@ -1,0 +1,98 @@
+// The program's command line.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sim/bobsim_arguments.h"
+
+namespace {
+
+TBobSimArguments Parse(const std::vector<std::string>& Args) {
+  TBobSimArguments A;
+  std::string Error;
+  EXPECT_TRUE(ParseBobSimArguments(Args, A, Error)) << Error;
+  return A;
+}
+
+TEST(BobSimArgumentsTest, DefaultsListenOnLoopbackWithTheHallsPendulum) {
+  const TBobSimArguments A = Parse({});
+  EXPECT_EQ(A.Host, "127.0.0.1");
+  EXPECT_EQ(A.Port, 8888);
+  EXPECT_FALSE(A.Options.AllowNonLoopback);
+  EXPECT_FALSE(A.Options.Lockstep);
+  EXPECT_FALSE(A.ShowHelp);
+  EXPECT_EQ(A.Options.Controller.Pendulum.LatitudeDeg, 52.0);
+  EXPECT_EQ(A.Options.Controller.Pendulum.AmplitudeMm, 230.0);
+  EXPECT_EQ(A.Options.Controller.Pendulum.EllipseMm, 0.0);
+  EXPECT_EQ(A.Options.Controller.StateFilePath, "precessa-bobsim.eeprom");
+  EXPECT_EQ(A.Options.Faults, TFaultSpec{});
+}
+
+TEST(BobSimArgumentsTest, EveryOption) {
+  const TBobSimArguments A = Parse({"--listen", "127.0.0.1:0", "--latitude", "-33.9", "--amplitude=150", "--ellipse",
+                                    "-4.5", "--azimuth", "90", "--damping-time", "0", "--lockstep", "--fault",
+                                    "drop=0.5,delay=0.1:5ms", "--seed", "77", "--state-file", "/tmp/x.eeprom"});
+  EXPECT_EQ(A.Port, 0);
+  EXPECT_FALSE(A.Options.AllowNonLoopback);
+  EXPECT_EQ(A.Options.Controller.Pendulum.LatitudeDeg, -33.9);
+  EXPECT_EQ(A.Options.Controller.Pendulum.AmplitudeMm, 150.0);
+  EXPECT_EQ(A.Options.Controller.Pendulum.EllipseMm, -4.5);
+  EXPECT_EQ(A.Options.Controller.Pendulum.AzimuthDeg, 90.0);
+  EXPECT_EQ(A.Options.Controller.Pendulum.DampingTimeSeconds, 0.0);
+  EXPECT_TRUE(A.Options.Lockstep);
+  EXPECT_EQ(A.Options.Faults.Drop, 0.5);
+  EXPECT_EQ(A.Options.Faults.DelayTime, std::chrono::microseconds(5000));
+  EXPECT_EQ(A.Options.Seed, 77u);
+  EXPECT_EQ(A.Options.Controller.Seed, 77u);
+  EXPECT_EQ(A.Options.Controller.StateFilePath, "/tmp/x.eeprom");
+  EXPECT_TRUE(Parse({"--help"}).ShowHelp);
+}
+
+TEST(BobSimArgumentsTest, OnlyANamedHostMayBeOtherThanLoopback) {
+  struct TCase {
+    std::string Listen;
+    std::string Host;
+    uint16_t Port;
+    bool Allowed;
+  };
+  const TCase Cases[] = {{":9000", "127.0.0.1", 9000, false},
+                         {"127.0.0.1:8889", "127.0.0.1", 8889, false},
+                         {"localhost:8888", "localhost", 8888, true},
+                         {"0.0.0.0:8888", "0.0.0.0", 8888, true},
+                         {"192.168.1.5", "192.168.1.5", 8888, true}};
+  for (const TCase& C : Cases) {
+    const TBobSimArguments A = Parse({"--listen", C.Listen});
+    EXPECT_EQ(A.Host, C.Host) << C.Listen;
+    EXPECT_EQ(A.Port, C.Port) << C.Listen;
+    EXPECT_EQ(A.Options.AllowNonLoopback, C.Allowed) << C.Listen;
+  }
+}
+
+TEST(BobSimArgumentsTest, RefusesBadArguments) {
+  const std::vector<std::vector<std::string>> Bad = {{"--listen"},
+                                                     {"--listen", "127.0.0.1:99999"},
+                                                     {"--listen", "127.0.0.1:x"},
+                                                     {"--latitude", "91"},
+                                                     {"--latitude", "abc"},
+                                                     {"--amplitude", "-1"},
+                                                     {"--amplitude", "5000"},
+                                                     {"--ellipse", "300"},
+                                                     {"--seed", "-3"},
+                                                     {"--seed", "1.5"},
+                                                     {"--fault", "drop=2"},
+                                                     {"--state-file", ""},
+                                                     {"--verbose"},
+                                                     {"extra"},
+                                                     {"--latitude=nan"}};
+  for (const auto& Args : Bad) {
+    TBobSimArguments A;
+    std::string Error;
+    EXPECT_FALSE(ParseBobSimArguments(Args, A, Error)) << Args[0];
+    EXPECT_FALSE(Error.empty()) << Args[0];
+  }
+  EXPECT_NE(BobSimUsage().find("--lockstep"), std::string::npos);
+}
+
+}  // namespace
