@@ -32,9 +32,12 @@ void TRadioButton::SetChecked(bool Value) {
 
 void TMemo::Add(std::string_view Line) {
   FLines.push_back(Cut255(Line));
+  ++FAddedCount;
+  if (FLines.size() > MaxLines) FLines.erase(FLines.begin());
 }
 
 void TMemo::Clear() {
   FLines.clear();
   ++FClearCount;
+  FAddedCount = 0;
 }

@@ -5,6 +5,7 @@
 // Setting a check box or radio button from code runs its change handler at once, nested, and
 // only when its state really changes; checking a radio button unchecks the others of its group.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -94,19 +95,26 @@ class TUpDown {
   }
 };
 
-// The message memo: lines in arrival order, only appended to, emptied by the operator.
+// The message memo: lines in arrival order, only appended to, emptied by the operator. It keeps
+// the newest MaxLines lines, so months of pass lines cannot exhaust memory.
 class TMemo {
  public:
+  static constexpr size_t MaxLines = 10000;
+
   // Appends one line (cut at 255 characters) as the new last line.
   void Add(std::string_view Line);
   void Clear();
   const std::vector<std::string>& Lines() const { return FLines; }
   // Grows with every Clear, so a view can tell a cleared memo from a longer one.
   uint64_t ClearCount() const { return FClearCount; }
+  // Lines ever added since the last Clear, dropped ones included: a view that has shown N of
+  // them appends the last AddedCount() - N lines.
+  uint64_t AddedCount() const { return FAddedCount; }
 
  private:
   std::vector<std::string> FLines;
   uint64_t FClearCount = 0;
+  uint64_t FAddedCount = 0;
 };
 
 class TTimer {

@@ -1,0 +1,104 @@
+#include "console/console_options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool ValidPort(const std::string& Port) {
+  int Value = 0;
+  const auto [Ptr, Ec] = std::from_chars(Port.data(), Port.data() + Port.size(), Value);
+  return Ec == std::errc() && Ptr == Port.data() + Port.size() && Value >= 1 && Value <= 65535;
+}
+
+// HOST, HOST:PORT, or [IPv6]:PORT.
+bool SplitHostPort(const std::string& Text, std::string& Host, std::string& Port) {
+  if (Text.empty()) return false;
+  if (Text.front() == '[') {
+    const size_t Close = Text.find(']');
+    if (Close == std::string::npos) return false;
+    Host = Text.substr(1, Close - 1);
+    if (Close + 1 == Text.size()) return !Host.empty();
+    if (Text[Close + 1] != ':') return false;
+    Port = Text.substr(Close + 2);
+    return !Host.empty() && ValidPort(Port);
+  }
+  const size_t Colon = Text.find(':');
+  if (Colon == std::string::npos || Text.find(':', Colon + 1) != std::string::npos) {
+    Host = Text;  // a bare IPv6 address has several colons and no port
+    return true;
+  }
+  Host = Text.substr(0, Colon);
+  Port = Text.substr(Colon + 1);
+  return !Host.empty() && ValidPort(Port);
+}
+
+}  // namespace
+
+TParsedOptions ParseConsoleOptions(const std::vector<std::string>& Arguments) {
+  TParsedOptions Result;
+  TConsoleOptions& O = Result.Options;
+  for (size_t K = 0; K < Arguments.size(); ++K) {
+    const std::string& A = Arguments[K];
+    auto Value = [&](std::string& Into) {
+      if (K + 1 >= Arguments.size()) {
+        Result.Error = A + " needs a value";
+        return false;
+      }
+      Into = Arguments[++K];
+      return true;
+    };
+    std::string V;
+    if (A == "--help" || A == "-h") {
+      O.ShowHelp = true;
+    } else if (A == "--version") {
+      O.ShowVersion = true;
+    } else if (A == "--talk") {
+      O.Talk = true;
+    } else if (A == "--controller") {
+      if (!Value(V)) return Result;
+      std::string Host, Port = O.ControllerPort;
+      if (!SplitHostPort(V, Host, Port)) {
+        Result.Error = "--controller wants HOST or HOST:PORT, not \"" + V + "\"";
+        return Result;
+      }
+      O.ControllerHost = Host;
+      O.ControllerPort = Port;
+    } else if (A == "--data-dir") {
+      if (!Value(V)) return Result;
+      if (V.empty()) {
+        Result.Error = "--data-dir wants a folder";
+        return Result;
+      }
+      O.DataDir = V;
+    } else if (A == "--quit-after") {
+      if (!Value(V)) return Result;
+      double Seconds = 0;
+      const auto [Ptr, Ec] = std::from_chars(V.data(), V.data() + V.size(), Seconds);
+      if (Ec != std::errc() || Ptr != V.data() + V.size() || !std::isfinite(Seconds) || Seconds < 0) {
+        Result.Error = "--quit-after wants a number of seconds, not \"" + V + "\"";
+        return Result;
+      }
+      O.QuitAfterSeconds = Seconds;
+    } else {
+      Result.Error = "unknown option \"" + A + "\"";
+      return Result;
+    }
+  }
+  return Result;
+}
+
+std::string ConsoleUsage(const std::string& Program) {
+  return "Usage: " + Program +
+         " [options]\n"
+         "The operator console of a Foucault pendulum.\n"
+         "\n"
+         "  --controller HOST[:PORT]  the bob controller's address (default " +
+         std::string(DefaultArduinoIP) + ":" + ArduinoPort +
+         ")\n"
+         "  --data-dir DIR            the folder that holds LogFiles (default: the program's folder)\n"
+         "  --talk                    tick \"Talk\" once the window is shown\n"
+         "  --quit-after SECONDS      close the window after that long\n"
+         "  --help                    show this text\n"
+         "  --version                 show the version\n";
+}

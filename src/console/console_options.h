@@ -1,0 +1,30 @@
+#pragma once
+// The console's command line. Without options it does exactly what it always does: logs beside
+// the executable and the controller at its default address.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/u_messages.h"
+
+struct TConsoleOptions {
+  std::string ControllerHost = DefaultArduinoIP;
+  std::string ControllerPort = ArduinoPort;
+  std::string DataDir;             // the folder that holds "LogFiles"; "" is the executable's
+  bool Talk = false;               // tick "Talk" once the window is shown
+  double QuitAfterSeconds = -1.0;  // close the window after that long; < 0 never
+  bool ShowHelp = false;
+  bool ShowVersion = false;
+};
+
+// The options, or an error message for the operator.
+struct TParsedOptions {
+  TConsoleOptions Options;
+  std::string Error;
+};
+
+TParsedOptions ParseConsoleOptions(const std::vector<std::string>& Arguments);
+
+// The text of --help.
+std::string ConsoleUsage(const std::string& Program);

@@ -1,0 +1,126 @@
+#pragma once
+// Builds the widgets of one window from its layout rows and binds each to the model object the
+// row names: the operator's edits, clicks and ticks go into the model through the dispatch, and
+// Sync() shows every model change. Every widget carries its row's name as its object name.
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "console/qt/form_widgets.h"
+#include "model/form_layout.h"
+
+template <class TForm>
+class TFormView {
+ public:
+  TFormView(QWidget& Window, TForm& Form, const std::vector<TControlLayout<TForm>>& Rows, TEventDispatch Dispatch)
+      : FForm(Form), FDispatch(std::move(Dispatch)) {
+    std::map<std::string, QWidget*, std::less<>> Parents;
+    for (const TControlLayout<TForm>& Row : Rows) {
+      auto Found = Parents.find(std::string_view(Row.Parent));
+      QWidget* Parent = Found == Parents.end() ? &Window : Found->second;
+      QWidget* W = Make(Parent, Row);
+      W->setObjectName(QString::fromUtf8(Row.Name));
+      if (Row.Hint && *Row.Hint) W->setToolTip(QString::fromUtf8(Row.Hint));
+      if (Row.Bounds.Width > 0 && Row.Bounds.Height > 0)
+        W->setGeometry(Row.Bounds.Left, Row.Bounds.Top, Row.Bounds.Width, Row.Bounds.Height);
+      else {
+        W->adjustSize();
+        W->move(Row.Bounds.Left, Row.Bounds.Top);
+      }
+      if (!Row.TabStop) W->setFocusPolicy(Qt::NoFocus);
+      if (Row.Kind == TControlKind::GroupBox) Parents[Row.Name] = W;
+    }
+    Sync();
+  }
+
+  // Brings every widget in line with its model object.
+  void Sync() {
+    for (const auto& Show : FShows) Show();
+  }
+
+ private:
+  QWidget* Make(QWidget* Parent, const TControlLayout<TForm>& Row) {
+    TForm& F = FForm;
+    switch (Row.Kind) {
+      case TControlKind::GroupBox:
+        return MakeGroupBox(Parent, Row.Caption, Row.Font, Row.Color);
+      case TControlKind::Label: {
+        QLabel* W = MakeLabel(Parent, Row.Caption, Row.Font, Row.Color);
+        if (auto Ref = std::get_if<TLabel TForm::*>(&Row.Ref)) {
+          TLabel& L = F.**Ref;
+          const bool OwnColour = Row.Color != clParentColor;
+          FShows.push_back([W, &L, OwnColour] { ShowLabel(*W, L, OwnColour); });
+        }
+        return W;
+      }
+      case TControlKind::TextField: {
+        QLineEdit* W = MakeTextField(Parent, Row.Font, Row.ReadOnly, Row.ShowCursor);
+        if (auto Ref = std::get_if<TTextField TForm::*>(&Row.Ref)) {
+          TTextField& T = F.**Ref;
+          // An edit is plain data: the text is what "Change Parms" and the others read later.
+          QObject::connect(W, &QLineEdit::textEdited, W, [&T](const QString& Text) { T.Text = Text.toStdString(); });
+          QObject::connect(W, &QLineEdit::editingFinished, W, [this] { Sync(); });
+          FShows.push_back([W, &T] { ShowText(*W, T); });
+        }
+        return W;
+      }
+      case TControlKind::Button: {
+        QPushButton* W = MakeButton(Parent, Row.Caption, Row.Font);
+        if (auto Ref = std::get_if<TButton TForm::*>(&Row.Ref)) {
+          TButton& B = F.**Ref;
+          QObject::connect(W, &QPushButton::clicked, W, [this, &B] { FDispatch([&B] { B.Click(); }); });
+          FShows.push_back([W, &B] { ShowButton(*W, B); });
+        }
+        return W;
+      }
+      case TControlKind::CheckBox: {
+        QAbstractButton* W = MakeCheckBox(Parent, Row.Caption, Row.Font, Row.BoxRight);
+        if (auto Ref = std::get_if<TCheckBox TForm::*>(&Row.Ref)) {
+          TCheckBox& C = F.**Ref;
+          QObject::connect(W, &QAbstractButton::clicked, W,
+                           [this, &C](bool Checked) { FDispatch([&C, Checked] { C.SetChecked(Checked); }); });
+          FShows.push_back([W, &C] { ShowChecked(*W, C.Checked()); });
+        }
+        return W;
+      }
+      case TControlKind::RadioButton: {
+        QAbstractButton* W = MakeRadioButton(Parent, Row.Caption, Row.Font);
+        if (auto Ref = std::get_if<TRadioButton TForm::*>(&Row.Ref)) {
+          TRadioButton& R = F.**Ref;
+          QObject::connect(W, &QAbstractButton::clicked, W, [this, &R] { FDispatch([&R] { R.SetChecked(true); }); });
+          FShows.push_back([W, &R] { ShowChecked(*W, R.Checked()); });
+        }
+        return W;
+      }
+      case TControlKind::UpDown: {
+        TUpDown* U = nullptr;
+        if (auto Ref = std::get_if<TUpDown TForm::*>(&Row.Ref)) U = &(F.**Ref);
+        return MakeUpDown(Parent, [this, U](TUDBtnType B) {
+          if (U) FDispatch([U, B] { U->Click(B); });
+        });
+      }
+      case TControlKind::Memo: {
+        QPlainTextEdit* W = MakeMemo(Parent, Row.Font);
+        if (auto Ref = std::get_if<TMemo TForm::*>(&Row.Ref)) {
+          TMemo& M = F.**Ref;
+          auto View = std::make_shared<TMemoView>();
+          FShows.push_back([W, &M, View] { View->Show(*W, M); });
+        }
+        return W;
+      }
+    }
+    return new QWidget(Parent);
+  }
+
+  TForm& FForm;
+  TEventDispatch FDispatch;
+  std::vector<std::function<void()>> FShows;
+};

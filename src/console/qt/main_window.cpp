@@ -1,0 +1,110 @@
+#include "console/qt/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+// A secondary window: shown and hidden as its model says; its close button goes to the model.
+class TSecondaryWindowWidget final : public QWidget {
+ public:
+  TSecondaryWindowWidget(TSecondaryWindow& Model, const TWindowLayout& Layout, TEventDispatch Dispatch)
+      : QWidget(nullptr, Qt::Window), FModel(Model), FDispatch(std::move(Dispatch)) {
+    setObjectName(QString::fromUtf8(Layout.Name));
+    StyleWindow(*this, Layout);
+    move(Layout.Bounds.Left, Layout.Bounds.Top);
+    setFixedSize(Layout.Bounds.Width, Layout.Bounds.Height);
+  }
+
+  void SyncVisibility() {
+    if (FModel.Visible() && !isVisible()) show();
+    if (!FModel.Visible() && isVisible()) hide();
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* Event) override {
+    FDispatch([this] { FModel.Close(); });
+    Event->accept();
+  }
+
+ private:
+  TSecondaryWindow& FModel;
+  TEventDispatch FDispatch;
+};
+
+TMainWindow::TMainWindow(TConsole& Console, TQtCanvas& Canvas)
+    : QWidget(nullptr, Qt::Window), FConsole(Console), FCanvas(Canvas) {
+  const TWindowLayout& Layout = FrmMainWindow();
+  setObjectName(QString::fromUtf8(Layout.Name));
+  StyleWindow(*this, Layout);
+  move(Layout.Bounds.Left, Layout.Bounds.Top);
+  setFixedSize(MainWindowClientWidth, MainWindowClientHeight);
+
+  const TEventDispatch Dispatcher = [this](const std::function<void()>& Handler) { Dispatch(Handler); };
+  FView = std::make_unique<TFormView<TFormMain>>(*this, Console.Form, FrmMainLayout(), Dispatcher);
+
+  FLargeADC = std::make_unique<TSecondaryWindowWidget>(Console.FrmLargeADC, FrmLargeADCWindow(), Dispatcher);
+  FLargeADCView =
+      std::make_unique<TFormView<TFormLargeADC>>(*FLargeADC, Console.FrmLargeADC, FrmLargeADCLayout(), Dispatcher);
+  FCorrections = std::make_unique<TSecondaryWindowWidget>(Console.FrmCorrections, FrmCorrectionsWindow(), Dispatcher);
+  FCorrectionsView = std::make_unique<TFormView<TFormCorrections>>(*FCorrections, Console.FrmCorrections,
+                                                                   FrmCorrectionsLayout(), Dispatcher);
+
+  FCanvas.OnChanged = [this] { update(); };
+  if (QWidget* Memo = findChild<QWidget*>(QString::fromUtf8(Layout.FocusControl))) Memo->setFocus();
+}
+
+TMainWindow::~TMainWindow() {
+  FCanvas.OnChanged = nullptr;
+}
+
+void TMainWindow::Dispatch(const std::function<void()>& Handler) {
+  FConsole.Dispatch(Handler);
+  SyncAll();
+}
+
+void TMainWindow::SyncAll() {
+  FView->Sync();
+  FLargeADCView->Sync();
+  FCorrectionsView->Sync();
+  FLargeADC->SyncVisibility();
+  FCorrections->SyncVisibility();
+}
+
+void TMainWindow::StartTimers() {
+  for (const TTimerLayout<TFormMain>& T : FrmMainTimers()) {
+    auto Timer = std::make_unique<QTimer>();
+    Timer->setObjectName(QString::fromUtf8(T.Name));
+    Timer->setInterval(T.Interval);
+    TTimer& Model = FConsole.Form.*T.Ref;
+    QObject::connect(Timer.get(), &QTimer::timeout, this, [this, &Model] { Dispatch([&Model] { Model.Tick(); }); });
+    Timer->start();
+    FTimers.push_back(std::move(Timer));
+  }
+}
+
+QWidget* TMainWindow::LargeADCWindow() const {
+  return FLargeADC.get();
+}
+QWidget* TMainWindow::CorrectionsWindow() const {
+  return FCorrections.get();
+}
+
+void TMainWindow::paintEvent(QPaintEvent*) {
+  QPainter Painter(this);
+  Painter.drawImage(0, 0, FCanvas.Image());
+}
+
+void TMainWindow::mousePressEvent(QMouseEvent* Event) {
+  // Only clicks on the bare surface get here; the controls take their own.
+  Dispatch([this] { FConsole.FormClick(); });
+  Event->accept();
+}
+
+void TMainWindow::closeEvent(QCloseEvent* Event) {
+  // Closing the main window ends the program; nothing else runs.
+  Event->accept();
+  FLargeADC->hide();
+  FCorrections->hide();
+  QApplication::quit();
+}

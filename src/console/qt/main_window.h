@@ -1,0 +1,47 @@
+#pragma once
+// The console's windows: the main window shows the drawing surface (compass and time display)
+// under the controls built from the layout, and the two secondary windows follow their models'
+// visibility. Every operator event and timer tick goes through the console's dispatch; afterwards
+// all windows show the model's new state.
+
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "console/qt/form_view.h"
+#include "console/u_main.h"
+#include "displays/canvas_qt.h"
+
+class TSecondaryWindowWidget;
+
+class TMainWindow final : public QWidget {
+ public:
+  TMainWindow(TConsole& Console, TQtCanvas& Canvas);
+  ~TMainWindow() override;
+
+  // Runs Handler through the console's dispatch, then shows the result in every window.
+  void Dispatch(const std::function<void()>& Handler);
+  // Brings every widget and window in line with the model.
+  void SyncAll();
+  // Starts the four timers; they run until the program ends.
+  void StartTimers();
+
+  QWidget* LargeADCWindow() const;
+  QWidget* CorrectionsWindow() const;
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
+
+ private:
+  TConsole& FConsole;
+  TQtCanvas& FCanvas;
+  std::unique_ptr<TFormView<TFormMain>> FView;
+  std::unique_ptr<TSecondaryWindowWidget> FLargeADC;
+  std::unique_ptr<TSecondaryWindowWidget> FCorrections;
+  std::unique_ptr<TFormView<TFormLargeADC>> FLargeADCView;
+  std::unique_ptr<TFormView<TFormCorrections>> FCorrectionsView;
+  std::vector<std::unique_ptr<QTimer>> FTimers;
+};

@@ -1,0 +1,85 @@
+#include "link/u_messages.h"
+
+#include <string_view>
+
+#include "logging/text_format.h"
+#include "logging/u_numstrings.h"
+
+void TMessages::OpenSocket() {
+  // The socket it replaces is closed and released first.
+  if (FUDP) FUDP->CloseSocket();
+  FUDP = U.Ports.Create();
+  FUDP->Connect(ArduinoIP, Port);
+}
+
+void TMessages::Init_Messages() {
+  U.Image.ArduinoIP = ArduinoIP;
+  U.Form.TbxArduinoIP.Text = ArduinoIP;
+  OpenSocket();
+}
+
+void TMessages::StartTalking() {
+  OpenSocket();
+  U.Logging.AddToLog("** Talk On");
+  U.Logging.AddToEventLog("Talk On");
+  U.ParameterHandling.WriteParametersToEventLog();
+  U.CompassPanel.ButtClearCompassClick();
+  U.Parameters.StoreInEEPROM = true;
+  U.Parameters.Talk = true;
+}
+
+void TMessages::StopTalking() {
+  U.Parameters.Talk = false;
+  U.Logging.AddToLog("** Talk Off");
+  U.Logging.AddToEventLog("Talk Off");
+  if (FUDP) {
+    FUDP->CloseSocket();
+    FUDP.reset();
+  }
+}
+
+void TMessages::SendAndReceiveMessage() {
+  TProcessImage& I = U.Image;
+  TFormMain& F = U.Form;
+  if (U.TimeStrings.DayPassed()) U.Logging.NewLogFileNames();
+  if (!U.Parameters.Talk) return;
+
+  I.InMessage[0] = 0;
+  FLastReceivedLength = FUDP ? FUDP->RecvBufferEx(I.InMessage.data(), ReportSize, RcvTimeOut) : -1;
+  const uint8_t Length = I.InMessage[0];
+  F.TbxInMessageLength.Text = Fmt("%3d", Length);
+  F.TbxInMessage.Text =
+      BytesViewHex(std::string_view(reinterpret_cast<const char*>(I.InMessage.data()) + 1, Length), Length);
+  // A shorter datagram would leave the previous report's bytes in the buffer behind it.
+  if (Length == InMessageSize && FLastReceivedLength == ReportSize) {
+    U.ProcessInMessage();
+    ++I.InCount;
+    F.TbxInMessageCount.Text = Fmt("%3d", I.InCount);
+  }
+
+  U.CommandMessage.PrepareOutMessage();
+  F.TbxOutMessage.Text = BytesViewHex(I.OutMessage, static_cast<int32_t>(I.OutMessage.size()));
+  F.TbxOutMessageLength.Text = Fmt("%3d", static_cast<int>(I.OutMessage.size()));
+  if (FUDP) FUDP->SendString(I.OutMessage);
+  ++I.OutCount;
+  F.TbxOutMessageCount.Text = Fmt("%3d", I.OutCount);
+}
+
+void TMessages::TimerSendTimer() {
+  U.Form.TbxCurrentTime.Text = U.TimeStrings.MyTime_HMS();
+  SendAndReceiveMessage();
+}
+
+void TMessages::CbxTalkChange() {
+  U.CompassPanel.Compass_Init();
+  U.TimeDisplayPanel.TimeDisplay_Init();
+  U.TimeDisplayPanel.TimeDisplayIsInitialized = true;
+  if (U.Form.CbxTalk.Checked())
+    StartTalking();
+  else
+    StopTalking();
+}
+
+void TMessages::ButtResetArduinoClick() {
+  U.Parameters.ResetArduino = true;
+}

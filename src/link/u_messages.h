@@ -1,0 +1,71 @@
+#pragma once
+// The link to the bob controller: one exchange per tick of the send timer while "Talk" is on
+// (receive the report answering the previous command, hand it to report handling, build and send
+// the next command), the traffic shown in the communication group, talking switched on and off,
+// and the log files rolled over when the day changes.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "displays/compass_panel.h"
+#include "displays/u_timedisplay.h"
+#include "link/command_message.h"
+#include "link/udp_port.h"
+#include "logging/u_logging.h"
+#include "logging/u_timestrings.h"
+#include "model/form_main.h"
+#include "model/parameter_set.h"
+#include "model/process_image.h"
+#include "processing/parameter_handling.h"
+
+// The controller's address on the pendulum's local network.
+inline constexpr const char* DefaultArduinoIP = "192.168.1.177";
+
+struct TMessagesUnits {
+  TProcessImage& Image;
+  TParameterSet& Parameters;
+  TFormMain& Form;
+  TTimeStrings& TimeStrings;
+  TLogging& Logging;
+  TCommandMessage& CommandMessage;
+  TParameterHandling& ParameterHandling;
+  TCompassPanel& CompassPanel;
+  TTimeDisplayPanel& TimeDisplayPanel;
+  TUdpPortFactory& Ports;
+  // Decodes and handles the report waiting in Image.InMessage.
+  std::function<void()> ProcessInMessage;
+};
+
+class TMessages {
+ public:
+  explicit TMessages(const TMessagesUnits& Units) : U(Units) {}
+
+  // The controller's address and port; the defaults unless the console was told otherwise.
+  std::string ArduinoIP = DefaultArduinoIP;
+  std::string Port = ArduinoPort;
+
+  // Shows the address and opens a socket connected to it.
+  void Init_Messages();
+  // A new connected socket, "** Talk On" / "Talk On", the parameter block, the compass cleared,
+  // the store request raised, Talk set.
+  void StartTalking();
+  // Talk cleared, "** Talk Off" / "Talk Off", the socket closed.
+  void StopTalking();
+  // One exchange; also rolls the log files over after midnight, talking or not.
+  void SendAndReceiveMessage();
+
+  void TimerSendTimer();
+  void CbxTalkChange();
+  void ButtResetArduinoClick();
+
+  // The datagram length of the last receive (-1 when nothing arrived); for the tests.
+  int LastReceivedLength() const { return FLastReceivedLength; }
+
+ private:
+  void OpenSocket();
+
+  TMessagesUnits U;
+  std::unique_ptr<TUdpPort> FUDP;
+  int FLastReceivedLength = -1;
+};
