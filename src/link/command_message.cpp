@@ -59,21 +59,18 @@ void PutLittleEndian(std::string& Message, int Offset, uint32_t Value, int Bytes
     Message[static_cast<size_t>(Offset + I)] = static_cast<char>((Value >> (8 * I)) & 0xFF);
 }
 
-// Announces a mode that differs from the one last announced.
+// Announces a mode that differs from the one last announced. The change counts as announced
+// even when the event log cannot take the line, so a failing log is reported once per change.
 template <class TMode>
 void Announce(TLogging& Logging, const char* Format, TMode Mode, TMode& Prev) {
   if (Mode == Prev) return;
-  Logging.AddToEventLog(Fmt(Format, static_cast<int>(Mode)));
   Prev = Mode;
+  Logging.AddToEventLog(Fmt(Format, static_cast<int>(Mode)));
 }
 
 }  // namespace
 
 void TCommandMessage::PrepareOutMessage() {
-  Announce(FLogging, "Drive_SyncMode changed to: %1d", P.Drive_SyncMode, P.PrevDrive_SyncMode);
-  Announce(FLogging, "RimSyncMode changed to: %1d", P.RimSyncMode, P.PrevRimSyncMode);
-  Announce(FLogging, "AmplitudeControlModee changed to: %1d", P.AmplitudeControlMode, P.PrevAmplitudeControlMode);
-
   // Each mode has two bits; a value outside them never spills into its neighbours.
   uint32_t Command = (static_cast<uint32_t>(P.Drive_SyncMode) & 3u) | (static_cast<uint32_t>(P.RimSyncMode) & 3u) << 4 |
                      (static_cast<uint32_t>(P.AmplitudeControlMode) & 3u) << 8;
@@ -95,4 +92,10 @@ void TCommandMessage::PrepareOutMessage() {
   PutLittleEndian(Message, Offset::TDrive_Start, TDrive_Start, 2);
   PutLittleEndian(Message, Offset::TDrive_Stop, TDrive_Stop, 2);
   PutLittleEndian(Message, Offset::DDS_FrequencyWord, P.DDS_FrequencyWord, 4);
+
+  // The message is complete before the event log is touched: a log that cannot be written
+  // never keeps a command from the controller.
+  Announce(FLogging, "Drive_SyncMode changed to: %1d", P.Drive_SyncMode, P.PrevDrive_SyncMode);
+  Announce(FLogging, "RimSyncMode changed to: %1d", P.RimSyncMode, P.PrevRimSyncMode);
+  Announce(FLogging, "AmplitudeControlModee changed to: %1d", P.AmplitudeControlMode, P.PrevAmplitudeControlMode);
 }

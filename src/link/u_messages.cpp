@@ -1,5 +1,6 @@
 #include "link/u_messages.h"
 
+#include <exception>
 #include <string_view>
 
 #include "logging/text_format.h"
@@ -18,31 +19,46 @@ void TMessages::Init_Messages() {
   OpenSocket();
 }
 
+// The link's own state changes first, the log lines after them: a log that cannot be written is
+// reported, but talking still starts and stops.
 void TMessages::StartTalking() {
   OpenSocket();
+  U.Parameters.StoreInEEPROM = true;
+  U.Parameters.Talk = true;
   U.Logging.AddToLog("** Talk On");
   U.Logging.AddToEventLog("Talk On");
   U.ParameterHandling.WriteParametersToEventLog();
   U.CompassPanel.ButtClearCompassClick();
-  U.Parameters.StoreInEEPROM = true;
-  U.Parameters.Talk = true;
 }
 
 void TMessages::StopTalking() {
   U.Parameters.Talk = false;
-  U.Logging.AddToLog("** Talk Off");
-  U.Logging.AddToEventLog("Talk Off");
   if (FUDP) {
     FUDP->CloseSocket();
     FUDP.reset();
   }
+  U.Logging.AddToLog("** Talk Off");
+  U.Logging.AddToEventLog("Talk Off");
 }
 
 void TMessages::SendAndReceiveMessage() {
   TProcessImage& I = U.Image;
   TFormMain& F = U.Form;
-  if (U.TimeStrings.DayPassed()) U.Logging.NewLogFileNames();
-  if (!U.Parameters.Talk) return;
+  // A log file that cannot be written must not stop the exchange: the command still goes out
+  // on this tick, and the first error is raised once the tick's work is done.
+  std::exception_ptr Deferred;
+  auto Attempt = [&Deferred](const std::function<void()>& Step) {
+    try {
+      Step();
+    } catch (...) {
+      if (!Deferred) Deferred = std::current_exception();
+    }
+  };
+  if (U.TimeStrings.DayPassed()) Attempt([this] { U.Logging.NewLogFileNames(); });
+  if (!U.Parameters.Talk) {
+    if (Deferred) std::rethrow_exception(Deferred);
+    return;
+  }
 
   I.InMessage[0] = 0;
   FLastReceivedLength = FUDP ? FUDP->RecvBufferEx(I.InMessage.data(), ReportSize, RcvTimeOut) : -1;
@@ -52,17 +68,18 @@ void TMessages::SendAndReceiveMessage() {
       BytesViewHex(std::string_view(reinterpret_cast<const char*>(I.InMessage.data()) + 1, Length), Length);
   // A shorter datagram would leave the previous report's bytes in the buffer behind it.
   if (Length == InMessageSize && FLastReceivedLength == ReportSize) {
-    U.ProcessInMessage();
+    Attempt(U.ProcessInMessage);
     ++I.InCount;
     F.TbxInMessageCount.Text = Fmt("%3d", I.InCount);
   }
 
-  U.CommandMessage.PrepareOutMessage();
+  Attempt([this] { U.CommandMessage.PrepareOutMessage(); });
   F.TbxOutMessage.Text = BytesViewHex(I.OutMessage, static_cast<int32_t>(I.OutMessage.size()));
   F.TbxOutMessageLength.Text = Fmt("%3d", static_cast<int>(I.OutMessage.size()));
   if (FUDP) FUDP->SendString(I.OutMessage);
   ++I.OutCount;
   F.TbxOutMessageCount.Text = Fmt("%3d", I.OutCount);
+  if (Deferred) std::rethrow_exception(Deferred);
 }
 
 void TMessages::TimerSendTimer() {

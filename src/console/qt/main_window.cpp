@@ -73,7 +73,7 @@ void TMainWindow::SyncAll() {
 
 void TMainWindow::StartTimers() {
   for (const TTimerLayout<TFormMain>& T : FrmMainTimers()) {
-    auto Timer = std::make_unique<QTimer>();
+    auto Timer = std::make_unique<QTimer>(this);
     Timer->setObjectName(QString::fromUtf8(T.Name));
     Timer->setInterval(T.Interval);
     TTimer& Model = FConsole.Form.*T.Ref;

@@ -1,0 +1,115 @@
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <string>
+
+#include "console/qt/main_window.h"
+#include "console_rig.h"
+
+namespace {
+
+class WindowTest : public ::testing::Test, public TConsoleRig {
+ protected:
+  void SetUp() override {
+    Window = std::make_unique<TMainWindow>(Console, Canvas);
+    Start();
+    Window->SyncAll();
+  }
+  template <class TWidget = QWidget>
+  TWidget* Widget(QWidget* Parent, const char* Name) {
+    return Parent->findChild<TWidget*>(QString::fromUtf8(Name));
+  }
+  std::unique_ptr<TMainWindow> Window;
+};
+
+TEST_F(WindowTest, EveryControlOfTheLayoutHasItsWidget) {
+  EXPECT_EQ(Window->width(), 1278);
+  EXPECT_EQ(Window->height(), 710);
+  EXPECT_EQ(Window->windowTitle().toStdString(), "Precessa v 2025-11-02");
+  for (const auto& Row : FrmMainLayout()) {
+    QWidget* W = Widget(Window.get(), Row.Name);
+    ASSERT_NE(W, nullptr) << Row.Name;
+    EXPECT_EQ(W->toolTip().toStdString(), Row.Hint) << Row.Name;
+    if (Row.Bounds.Width > 0 && Row.Bounds.Height > 0) {
+      EXPECT_EQ(W->geometry(), QRect(Row.Bounds.Left, Row.Bounds.Top, Row.Bounds.Width, Row.Bounds.Height)) << Row.Name;
+    }
+  }
+  for (const auto& Row : FrmLargeADCLayout())
+    EXPECT_NE(Widget(Window->LargeADCWindow(), Row.Name), nullptr) << Row.Name;
+  for (const auto& Row : FrmCorrectionsLayout())
+    EXPECT_NE(Widget(Window->CorrectionsWindow(), Row.Name), nullptr) << Row.Name;
+}
+
+TEST_F(WindowTest, WidgetsShowTheModelAndFeedItBack) {
+  auto* Position = Widget<QLineEdit>(Window.get(), "TbxDrive_Position");
+  ASSERT_NE(Position, nullptr);
+  EXPECT_EQ(Position->text().toStdString(), "  650");
+  auto* Lamp = Widget<QLabel>(Window.get(), "LblStatusGeneralError");
+  EXPECT_EQ(Lamp->palette().color(QPalette::Window), QColor(0, 255, 0));
+
+  // A click on a check box runs its handler through the model.
+  auto* ForceMax = Widget<QAbstractButton>(Window.get(), "CbxForceMaximumDriveCurrent");
+  auto* ForceMin = Widget<QAbstractButton>(Window.get(), "CbxForceMinimumDriveCurrent");
+  ForceMax->click();
+  EXPECT_TRUE(Console.Parameters.ForceMaximalDriveCurrent);
+  ForceMin->click();
+  EXPECT_TRUE(Console.Parameters.ForceMinimalDriveCurrent);
+  EXPECT_FALSE(Console.Parameters.ForceMaximalDriveCurrent);
+  EXPECT_FALSE(ForceMax->isChecked());
+
+  // Radio buttons stay exclusive through the model.
+  Widget<QAbstractButton>(Window.get(), "RBSyncCenter_Cap")->click();
+  EXPECT_EQ(Console.Parameters.Drive_SyncMode, Drive_SyncByCenter_Cap);
+  EXPECT_FALSE(Widget<QAbstractButton>(Window.get(), "RBSyncCharron")->isChecked());
+  Widget<QAbstractButton>(Window.get(), "RBSyncCenter_Cap")->click();  // clicking it again keeps it
+  EXPECT_TRUE(Widget<QAbstractButton>(Window.get(), "RBSyncCenter_Cap")->isChecked());
+
+  // An edit is the field's text; "Change Parms" takes it.
+  Position->setText("700");
+  emit Position->textEdited("700");
+  Widget<QAbstractButton>(Window.get(), "ButtChangeParameters")->click();
+  EXPECT_EQ(Console.Parameters.Drive_Position, 700);
+
+  // The spinner steps the divider.
+  QWidget* Spinner = Widget(Window.get(), "UdDivider_T5");
+  Spinner->findChild<QToolButton*>("Up")->click();
+  EXPECT_EQ(Console.Parameters.Divider_T5, 46501);
+
+  // The memo shows its lines and starts over after "Clear Memo".
+  auto* Memo = Widget<QPlainTextEdit>(Window.get(), "Memo");
+  EXPECT_TRUE(Memo->toPlainText().contains("Setting Defaults"));
+  Widget<QAbstractButton>(Window.get(), "ButtClearMemo")->click();
+  Console.Form.MemoAdd("after");
+  Window->SyncAll();
+  EXPECT_EQ(Memo->toPlainText().toStdString(), "after");
+}
+
+TEST_F(WindowTest, LargeADCWindowClosesThroughTheModel) {
+  Widget<QAbstractButton>(Window.get(), "CbxShowFormLargeADC")->click();
+  EXPECT_TRUE(Window->LargeADCWindow()->isVisible());
+  Window->LargeADCWindow()->close();
+  EXPECT_FALSE(Window->LargeADCWindow()->isVisible());
+  EXPECT_FALSE(Console.Form.CbxShowFormLargeADC.Checked());
+  EXPECT_FALSE(Widget<QAbstractButton>(Window.get(), "CbxShowFormLargeADC")->isChecked());
+}
+
+TEST_F(WindowTest, TimersTickThroughTheDispatch) {
+  Window->StartTimers();
+  QTimer* Send = Window->findChild<QTimer*>("TimerSend");
+  ASSERT_NE(Send, nullptr);
+  EXPECT_EQ(Send->interval(), 90);
+  EXPECT_EQ(Window->findChild<QTimer*>("TimerDaysOfOperation")->interval(), 86400000);
+  Console.Form.TbxCurrentTime.Text.clear();
+  Send->start(1);
+  for (int K = 0; K < 500 && Console.Form.TbxCurrentTime.Text.empty(); ++K) {
+    QCoreApplication::processEvents();
+    usleep(1000);
+  }
+  EXPECT_EQ(Console.Form.TbxCurrentTime.Text, "14:05:09");
+  EXPECT_EQ(Widget<QLineEdit>(Window.get(), "TbxCurrentTime")->text().toStdString(), "14:05:09");
+}
+
+}  // namespace
