@@ -6,6 +6,8 @@
 namespace {
 // Large enough to tell a too-long datagram from a command; the excess is not kept.
 constexpr size_t ReceiveCapacity = 512;
+// Datagrams taken in one go, so that a flood cannot keep Poll from returning.
+constexpr int MaxDatagramsPerPoll = 256;
 }  // namespace
 
 TBobSimulator::TBobSimulator(TBobSimulatorOptions Options)
@@ -68,7 +70,7 @@ int TBobSimulator::HandleArrived() {
   std::array<uint8_t, ReceiveCapacity> Buffer;
   size_t Size = 0;
   sockaddr_in From{};
-  while (FEndpoint.Receive(Buffer.data(), Buffer.size(), Size, From)) {
+  for (int K = 0; K < MaxDatagramsPerPoll && FEndpoint.Receive(Buffer.data(), Buffer.size(), Size, From); ++K) {
     const uint64_t Before = FCounts.Commands;
     Handle(Buffer.data(), Size, From);  // Size may exceed the buffer: never a command
     Commands += static_cast<int>(FCounts.Commands - Before);

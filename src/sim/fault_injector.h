@@ -1,5 +1,5 @@
 #pragma once
-// Applies a fault specification to the replies, with random choices from a seed: the same seed
+// Applies the faults asked for to the replies, with random choices from a seed: the same seed
 // and the same commands give the same faults.
 
 #include <chrono>

@@ -43,7 +43,11 @@ class TCenterDetector {
 class TRimChannel {
  public:
   void Configure(bool Enabled, uint16_t Start, uint16_t Missed);
-  void Restart() { FArmed = false, FLocked = false, FPassTime = 0; }
+  void Restart() {
+    FArmed = false;
+    FLocked = false;
+    FPassTime = 0;
+  }
   void Resync() { FLocked = false; }
   // A reference centre pass at tick T: the search starts afresh.
   void Arm(int64_t T);

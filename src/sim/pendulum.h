@@ -16,7 +16,7 @@ struct TPendulumOptions {
   double DampingTimeSeconds = 3.0 * 3600;  // 1/e time of the free amplitude; 0: no damping
 };
 
-// The Earth's rotation rate, radians per sidereal second (15.041 degrees per hour).
+// The Earth's rotation rate, radians per second: one turn a sidereal day, 15.041 degrees per hour.
 inline constexpr double EarthRotationRate = 7.2921159e-5;
 
 class TPendulum {
