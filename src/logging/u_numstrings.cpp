@@ -1,5 +1,6 @@
 #include "logging/u_numstrings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -107,15 +108,27 @@ double FRVal(std::string_view InpStr) {
 std::string BytesView(std::string_view InpStr, int32_t NCh) {
   std::string Result;
   const size_t N = NCh <= 0 ? 0 : std::min(static_cast<size_t>(NCh), InpStr.size());
-  for (size_t A = 0; A < N && Result.size() < MaxTextLength; ++A)
-    Result += Fmt("%03u: ", static_cast<unsigned>(static_cast<unsigned char>(InpStr[A])));
-  return Cut255(Result);
+  Result.reserve(std::min(N * 5, MaxTextLength + 5));
+  for (size_t A = 0; A < N && Result.size() < MaxTextLength; ++A) {
+    const unsigned Byte = static_cast<unsigned char>(InpStr[A]);
+    const char Digits[5] = {static_cast<char>('0' + Byte / 100), static_cast<char>('0' + Byte / 10 % 10),
+                            static_cast<char>('0' + Byte % 10), ':', ' '};
+    Result.append(Digits, 5);
+  }
+  if (Result.size() > MaxTextLength) Result.resize(MaxTextLength);
+  return Result;
 }
 
 std::string BytesViewHex(std::string_view InpStr, int32_t NCh) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
   std::string Result;
   const size_t N = NCh <= 0 ? 0 : std::min(static_cast<size_t>(NCh), InpStr.size());
-  for (size_t A = 0; A < N && Result.size() < MaxTextLength; ++A)
-    Result += Fmt("%02X:", static_cast<unsigned>(static_cast<unsigned char>(InpStr[A])));
-  return Cut255(Result);
+  Result.reserve(std::min(N * 3, MaxTextLength + 3));
+  for (size_t A = 0; A < N && Result.size() < MaxTextLength; ++A) {
+    const unsigned Byte = static_cast<unsigned char>(InpStr[A]);
+    const char Digits[3] = {Hex[Byte >> 4], Hex[Byte & 15], ':'};
+    Result.append(Digits, 3);
+  }
+  if (Result.size() > MaxTextLength) Result.resize(MaxTextLength);
+  return Result;
 }
