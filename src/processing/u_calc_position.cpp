@@ -67,7 +67,7 @@ void TCalcPosition::ProcessPositionData() {
   I.SeenCenter2 = I.SeenCenter && !I.HalfSwing;
   I.SeenCenter = false;
 
-  FFrmMain.TbxTargetGainCalibration.Text = FormatRounded(TARGETGAINCALIBRATION, 4);
+  FFrmMain.TbxTargetGainCalibration.Text = Fmt("%4d", TARGETGAINCALIBRATION);
 
   if (FParameters.CalibratePMS) {
     CalibrationView();
