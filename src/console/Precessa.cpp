@@ -4,16 +4,38 @@
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "console/console_options.h"
 #include "console/qt/main_window.h"
+#include "console/qt/speed_driver.h"
+#include "console/simulated_clock.h"
+#include "console/timer_schedule.h"
 #include "console/u_main.h"
 #include "displays/canvas_qt.h"
 #include "link/posix_udp_port.h"
 #include "logging/clock.h"
 #include "model/form_layout.h"
+#include "sim/bob_simulator.h"
+
+namespace {
+
+// The bob controller simulator inside the console, on a free port of 127.0.0.1. On simulated
+// time it runs in lockstep: every command moves the pendulum by exactly one send period.
+std::unique_ptr<TBobSimulator> StartSimulator(const TConsoleOptions& Options, std::string& Error) {
+  TBobSimulatorOptions S;
+  S.Controller.Pendulum.LatitudeDeg = Options.SimLatitudeDeg;
+  S.Controller.Pendulum.AmplitudeMm = Options.SimAmplitudeMm;
+  S.Controller.Pendulum.EllipseMm = Options.SimEllipseMm;
+  S.Lockstep = Options.Speed >= 0;
+  auto Simulator = std::make_unique<TBobSimulator>(S);
+  if (!Simulator->Bind("127.0.0.1", 0, &Error)) return nullptr;
+  return Simulator;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> Arguments(argv + 1, argv + argc);
@@ -23,7 +45,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n%s", Program.c_str(), Parsed.Error.c_str(), ConsoleUsage(Program).c_str());
     return 2;
   }
-  const TConsoleOptions& Options = Parsed.Options;
+  TConsoleOptions Options = Parsed.Options;
   if (Options.ShowHelp) {
     std::fputs(ConsoleUsage(Program).c_str(), stdout);
     return 0;
@@ -37,22 +59,51 @@ int main(int argc, char** argv) {
   // The application object hands the C library the desktop's locale; numbers keep ".".
   std::setlocale(LC_NUMERIC, "C");
 
+  std::unique_ptr<TBobSimulator> Simulator;
+  if (Options.Simulate) {
+    std::string Error;
+    Simulator = StartSimulator(Options, Error);
+    if (!Simulator) {
+      std::fprintf(stderr, "%s: the simulator cannot start: %s\n", Program.c_str(), Error.c_str());
+      return 1;
+    }
+    Options.ControllerHost = "127.0.0.1";
+    Options.ControllerPort = std::to_string(Simulator->Port());
+  }
+
+  const bool Simulated = Options.Speed >= 0;
+  TSystemClock WallClock;
+  TSimulatedClock SimulatedClock(TSimulatedClock::WallEpochMs());
+  const TClock& Clock = Simulated ? static_cast<const TClock&>(SimulatedClock) : WallClock;
+
   TQtCanvas Canvas(MainWindowClientWidth, MainWindowClientHeight, clSkyBlue);
-  TSystemClock Clock;
   TPosixUdpPortFactory Ports;
   TConsole Console(Canvas, Clock, Ports);
   TMainWindow Window(Console, Canvas);
 
   const std::string DataDir =
       Options.DataDir.empty() ? QCoreApplication::applicationDirPath().toStdString() : Options.DataDir;
+  // The simulator inside the console answers each command before the next tick comes.
+  if (Simulator) Console.Messages.ReceiveTimeOutMs = 0;
   Console.FormCreate(DataDir, Options.ControllerHost, Options.ControllerPort);
   Window.SyncAll();
   Window.show();
-  Window.StartTimers();
 
+  const auto AnswerCommands = [&Simulator] {
+    if (Simulator) Simulator->ServiceOnce();
+  };
+  TTimerSchedule Schedule(Console, SimulatedClock);
+  Schedule.AfterSend = AnswerCommands;
+  TSpeedDriver Driver(Window, Schedule, SimulatedClock, Options.Speed, Options.QuitAfterSeconds);
+  if (Simulated) {
+    Driver.Start();
+  } else {
+    Window.AfterSend = AnswerCommands;
+    Window.StartTimers();
+    if (Options.QuitAfterSeconds >= 0)
+      QTimer::singleShot(static_cast<int>(Options.QuitAfterSeconds * 1000.0), &Window, [&] { Window.close(); });
+  }
   if (Options.Talk)
     QTimer::singleShot(0, &Window, [&] { Window.Dispatch([&] { Console.Form.CbxTalk.SetChecked(true); }); });
-  if (Options.QuitAfterSeconds >= 0)
-    QTimer::singleShot(static_cast<int>(Options.QuitAfterSeconds * 1000.0), &Window, [&] { Window.close(); });
   return App.exec();
 }

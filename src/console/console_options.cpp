@@ -33,11 +33,18 @@ bool SplitHostPort(const std::string& Text, std::string& Host, std::string& Port
   return !Host.empty() && ValidPort(Port);
 }
 
+bool ParseNumber(const std::string& Text, double& Value) {
+  const auto [Ptr, Ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  return Ec == std::errc() && Ptr == Text.data() + Text.size() && std::isfinite(Value);
+}
+
 }  // namespace
 
 TParsedOptions ParseConsoleOptions(const std::vector<std::string>& Arguments) {
   TParsedOptions Result;
   TConsoleOptions& O = Result.Options;
+  bool ControllerGiven = false;
+  std::string SimSetting;
   for (size_t K = 0; K < Arguments.size(); ++K) {
     const std::string& A = Arguments[K];
     auto Value = [&](std::string& Into) {
@@ -64,6 +71,7 @@ TParsedOptions ParseConsoleOptions(const std::vector<std::string>& Arguments) {
       }
       O.ControllerHost = Host;
       O.ControllerPort = Port;
+      ControllerGiven = true;
     } else if (A == "--data-dir") {
       if (!Value(V)) return Result;
       if (V.empty()) {
@@ -74,17 +82,42 @@ TParsedOptions ParseConsoleOptions(const std::vector<std::string>& Arguments) {
     } else if (A == "--quit-after") {
       if (!Value(V)) return Result;
       double Seconds = 0;
-      const auto [Ptr, Ec] = std::from_chars(V.data(), V.data() + V.size(), Seconds);
-      if (Ec != std::errc() || Ptr != V.data() + V.size() || !std::isfinite(Seconds) || Seconds < 0) {
+      if (!ParseNumber(V, Seconds) || Seconds < 0) {
         Result.Error = "--quit-after wants a number of seconds, not \"" + V + "\"";
         return Result;
       }
       O.QuitAfterSeconds = Seconds;
+    } else if (A == "--simulate") {
+      O.Simulate = true;
+    } else if (A == "--sim-latitude" || A == "--sim-amplitude" || A == "--sim-ellipse") {
+      if (!Value(V)) return Result;
+      double Number = 0;
+      const bool Latitude = A == "--sim-latitude", Amplitude = A == "--sim-amplitude";
+      if (!ParseNumber(V, Number) || (Latitude && std::fabs(Number) > 90) ||
+          (Amplitude && (Number <= 0 || Number > 2000)) || (!Latitude && !Amplitude && std::fabs(Number) > 2000)) {
+        Result.Error = A + " does not take \"" + V + "\"";
+        return Result;
+      }
+      (Latitude ? O.SimLatitudeDeg : Amplitude ? O.SimAmplitudeMm : O.SimEllipseMm) = Number;
+      SimSetting = A;
+    } else if (A == "--speed") {
+      if (!Value(V)) return Result;
+      double Factor = 0;
+      if (V == "max") {
+        O.Speed = 0;
+      } else if (ParseNumber(V, Factor) && Factor > 0 && Factor <= 1e6) {
+        O.Speed = Factor;
+      } else {
+        Result.Error = "--speed wants a factor above 0 or \"max\", not \"" + V + "\"";
+        return Result;
+      }
     } else {
       Result.Error = "unknown option \"" + A + "\"";
       return Result;
     }
   }
+  if (O.Simulate && ControllerGiven) Result.Error = "--simulate and --controller exclude each other";
+  if (!O.Simulate && !SimSetting.empty()) Result.Error = SimSetting + " needs --simulate";
   return Result;
 }
 
@@ -98,7 +131,13 @@ std::string ConsoleUsage(const std::string& Program) {
          ")\n"
          "  --data-dir DIR            the folder that holds LogFiles (default: the program's folder)\n"
          "  --talk                    tick \"Talk\" once the window is shown\n"
-         "  --quit-after SECONDS      close the window after that long\n"
+         "  --quit-after SECONDS      close the window after that long (simulated seconds)\n"
+         "  --simulate                talk to a simulated bob controller inside the console\n"
+         "  --sim-latitude DEG        the simulated pendulum's latitude (default 52)\n"
+         "  --sim-amplitude MM        its starting amplitude (default 230)\n"
+         "  --sim-ellipse MM          its signed minor semi-axis, + counter-clockwise (default 0)\n"
+         "  --speed N|max             run the timers and clock N times faster than real time,\n"
+         "                            or as fast as the exchanges allow\n"
          "  --help                    show this text\n"
          "  --version                 show the version\n";
 }

@@ -13,7 +13,15 @@ struct TConsoleOptions {
   std::string ControllerPort = ArduinoPort;
   std::string DataDir;             // the folder that holds "LogFiles"; "" is the executable's
   bool Talk = false;               // tick "Talk" once the window is shown
-  double QuitAfterSeconds = -1.0;  // close the window after that long; < 0 never
+  double QuitAfterSeconds = -1.0;  // close the window after that long (simulated seconds); < 0 never
+  // The bob controller simulator inside the console, on a free loopback port.
+  bool Simulate = false;
+  double SimLatitudeDeg = 52.0;
+  double SimAmplitudeMm = 230.0;
+  double SimEllipseMm = 0.0;
+  // Simulated time N times faster than real time; 0 as fast as the exchanges allow ("max");
+  // < 0 real time on the wall clock.
+  double Speed = -1.0;
   bool ShowHelp = false;
   bool ShowVersion = false;
 };

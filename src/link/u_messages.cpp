@@ -61,7 +61,7 @@ void TMessages::SendAndReceiveMessage() {
   }
 
   I.InMessage[0] = 0;
-  FLastReceivedLength = FUDP ? FUDP->RecvBufferEx(I.InMessage.data(), ReportSize, RcvTimeOut) : -1;
+  FLastReceivedLength = FUDP ? FUDP->RecvBufferEx(I.InMessage.data(), ReportSize, ReceiveTimeOutMs) : -1;
   const uint8_t Length = I.InMessage[0];
   F.TbxInMessageLength.Text = Fmt("%3d", Length);
   F.TbxInMessage.Text =

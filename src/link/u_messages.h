@@ -44,6 +44,9 @@ class TMessages {
   // The controller's address and port; the defaults unless the console was told otherwise.
   std::string ArduinoIP = DefaultArduinoIP;
   std::string Port = ArduinoPort;
+  // How long one exchange waits for the report. A simulator inside the console has answered
+  // before the tick comes, so it needs no wait at all.
+  int ReceiveTimeOutMs = RcvTimeOut;
 
   // Shows the address and opens a socket connected to it.
   void Init_Messages();

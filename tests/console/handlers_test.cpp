@@ -85,7 +85,9 @@ TEST_F(HandlersTest, MemoModesKeepAtMostOneFlag) {
   for (const auto& C : Cases) {
     Do([&] { (F.*C.Button).SetChecked(true); });
     for (const auto& Other : Cases)
-      if (Other.Flag) EXPECT_EQ(P.*Other.Flag, Other.Flag == C.Flag);
+      if (Other.Flag) {
+        EXPECT_EQ(P.*Other.Flag, Other.Flag == C.Flag);
+      }
   }
 }
 

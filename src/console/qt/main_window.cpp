@@ -77,7 +77,11 @@ void TMainWindow::StartTimers() {
     Timer->setObjectName(QString::fromUtf8(T.Name));
     Timer->setInterval(T.Interval);
     TTimer& Model = FConsole.Form.*T.Ref;
-    QObject::connect(Timer.get(), &QTimer::timeout, this, [this, &Model] { Dispatch([&Model] { Model.Tick(); }); });
+    const bool IsSend = &Model == &FConsole.Form.TimerSend;
+    QObject::connect(Timer.get(), &QTimer::timeout, this, [this, &Model, IsSend] {
+      Dispatch([&Model] { Model.Tick(); });
+      if (IsSend && AfterSend) AfterSend();
+    });
     Timer->start();
     FTimers.push_back(std::move(Timer));
   }

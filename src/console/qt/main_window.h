@@ -24,8 +24,11 @@ class TMainWindow final : public QWidget {
   void Dispatch(const std::function<void()>& Handler);
   // Brings every widget and window in line with the model.
   void SyncAll();
-  // Starts the four timers; they run until the program ends.
+  // Starts the four timers on the wall clock; they run until the program ends.
   void StartTimers();
+  // Runs after each tick of the send timer started by StartTimers (the embedded simulator
+  // answers there).
+  std::function<void()> AfterSend;
 
   QWidget* LargeADCWindow() const;
   QWidget* CorrectionsWindow() const;
