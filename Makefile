@@ -32,8 +32,15 @@ test: test-normal test-asan
 bench: build
 	$(BUILD)/precessa_bench
 
+# The console against the simulator built into it, talking from the start. ARGS adds options,
+# e.g. make run ARGS="--speed 60".
 run: build
-	@echo "The console is not built yet: this will start Precessa against the bob controller simulator."
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display found: the console runs offscreen (logs in $(BUILD)/LogFiles); stop it with Ctrl-C."; \
+	  QT_QPA_PLATFORM=offscreen $(BUILD)/precessa --simulate --talk $(ARGS); \
+	else \
+	  $(BUILD)/precessa --simulate --talk $(ARGS); \
+	fi
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

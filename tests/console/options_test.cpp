@@ -48,6 +48,21 @@ TEST(ConsoleOptions, Parses) {
   EXPECT_TRUE(ParseConsoleOptions({"--version"}).Options.ShowVersion);
 }
 
+TEST(ConsoleOptions, SimulatorAndSpeed) {
+  const TParsedOptions P = ParseConsoleOptions({"--simulate", "--sim-latitude", "-33.5", "--sim-amplitude", "180",
+                                                "--sim-ellipse", "-12", "--speed", "max", "--quit-after", "3600"});
+  EXPECT_EQ(P.Error, "");
+  EXPECT_TRUE(P.Options.Simulate);
+  EXPECT_DOUBLE_EQ(P.Options.SimLatitudeDeg, -33.5);
+  EXPECT_DOUBLE_EQ(P.Options.SimAmplitudeMm, 180);
+  EXPECT_DOUBLE_EQ(P.Options.SimEllipseMm, -12);
+  EXPECT_DOUBLE_EQ(P.Options.Speed, 0);  // as fast as possible
+  EXPECT_DOUBLE_EQ(ParseConsoleOptions({"--speed", "60"}).Options.Speed, 60);
+  EXPECT_LT(ParseConsoleOptions({}).Options.Speed, 0);  // real time
+  // An external simulator in lockstep is reached with --controller.
+  EXPECT_EQ(ParseConsoleOptions({"--controller", "127.0.0.1:8888", "--speed", "max"}).Error, "");
+}
+
 TEST(ConsoleOptions, RefusesWhatItCannotUse) {
   const std::vector<std::vector<std::string>> Cases = {
       {"--controller"},
