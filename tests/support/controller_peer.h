@@ -44,6 +44,14 @@ class TControllerPeer {
     for (std::string C; !(C = ReceiveCommand(0)).empty();) All.push_back(C);
     return All;
   }
+  // Sends Bytes to Port on 127.0.0.1, whoever listens there.
+  void SendTo(int ToPort, const std::string& Bytes) const {
+    sockaddr_in A{};
+    A.sin_family = AF_INET;
+    A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    A.sin_port = htons(static_cast<uint16_t>(ToPort));
+    ::sendto(FFd, Bytes.data(), Bytes.size(), 0, reinterpret_cast<sockaddr*>(&A), sizeof A);
+  }
   void Reply(const std::string& Bytes) {
     ::sendto(FFd, Bytes.data(), Bytes.size(), 0, reinterpret_cast<sockaddr*>(&FSender), FSenderLength);
   }
