@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <memory>
@@ -100,8 +101,17 @@ int main(int argc, char** argv) {
   } else {
     Window.AfterSend = AnswerCommands;
     Window.StartTimers();
-    if (Options.QuitAfterSeconds >= 0)
-      QTimer::singleShot(static_cast<int>(Options.QuitAfterSeconds * 1000.0), &Window, [&] { Window.close(); });
+    if (Options.QuitAfterSeconds >= 0) {
+      // Checked every 100 ms against a steady clock, so any length of run works.
+      auto* Quit = new QTimer(&Window);
+      const auto Until =
+          std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                 std::chrono::duration<double>(Options.QuitAfterSeconds));
+      QObject::connect(Quit, &QTimer::timeout, &Window, [&Window, Until] {
+        if (std::chrono::steady_clock::now() >= Until) Window.close();
+      });
+      Quit->start(100);
+    }
   }
   if (Options.Talk)
     QTimer::singleShot(0, &Window, [&] { Window.Dispatch([&] { Console.Form.CbxTalk.SetChecked(true); }); });

@@ -1,5 +1,7 @@
 #include "console/console_options.h"
 
+#include <arpa/inet.h>
+
 #include <charconv>
 #include <cmath>
 
@@ -38,6 +40,13 @@ bool ParseNumber(const std::string& Text, double& Value) {
   return Ec == std::errc() && Ptr == Text.data() + Text.size() && std::isfinite(Value);
 }
 
+// Only a complete numeric IPv4 or IPv6 address: shorthand forms such as "192.168.1" would
+// quietly mean another host than the one shown in the address field.
+bool NumericAddress(const std::string& Host) {
+  unsigned char Buffer[sizeof(in6_addr)];
+  return inet_pton(AF_INET, Host.c_str(), Buffer) == 1 || inet_pton(AF_INET6, Host.c_str(), Buffer) == 1;
+}
+
 }  // namespace
 
 TParsedOptions ParseConsoleOptions(const std::vector<std::string>& Arguments) {
@@ -65,8 +74,8 @@ TParsedOptions ParseConsoleOptions(const std::vector<std::string>& Arguments) {
     } else if (A == "--controller") {
       if (!Value(V)) return Result;
       std::string Host, Port = O.ControllerPort;
-      if (!SplitHostPort(V, Host, Port)) {
-        Result.Error = "--controller wants HOST or HOST:PORT, not \"" + V + "\"";
+      if (!SplitHostPort(V, Host, Port) || !NumericAddress(Host)) {
+        Result.Error = "--controller wants a numeric ADDRESS or ADDRESS:PORT, not \"" + V + "\"";
         return Result;
       }
       O.ControllerHost = Host;
@@ -117,6 +126,8 @@ TParsedOptions ParseConsoleOptions(const std::vector<std::string>& Arguments) {
     }
   }
   if (O.Simulate && ControllerGiven) Result.Error = "--simulate and --controller exclude each other";
+  // Faster than real time only against a simulator: the built-in one, or one named by address.
+  if (O.Speed >= 0 && !O.Simulate && !ControllerGiven) Result.Error = "--speed needs --simulate or --controller";
   if (!O.Simulate && !SimSetting.empty()) Result.Error = SimSetting + " needs --simulate";
   return Result;
 }

@@ -62,6 +62,8 @@ class TMessages {
   void CbxTalkChange();
   void ButtResetArduinoClick();
 
+  // A socket is open (from the start-up until talking stops, and while talking).
+  bool SocketOpen() const { return FUDP != nullptr; }
   // The datagram length of the last receive (-1 when nothing arrived); for the tests.
   int LastReceivedLength() const { return FLastReceivedLength; }
 

@@ -30,7 +30,11 @@ inline void EnsureApplication() {
 }
 
 struct TConsoleRig {
-  TConsoleRig() { EnsureApplication(); }
+  // An error reported by the console fails the test, unless the test expects it and says so.
+  TConsoleRig() {
+    EnsureApplication();
+    Console.OnError = [](const std::string& Message) { ADD_FAILURE() << "console error: " << Message; };
+  }
 
   // The start-up against the peer.
   void Start() { Console.FormCreate(Dir.Str(), "127.0.0.1", Peer.Port()); }

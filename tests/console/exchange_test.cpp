@@ -147,6 +147,25 @@ TEST_F(ExchangeTest, OnlyAWholeReportIsDecoded) {
   }
 }
 
+TEST_F(ExchangeTest, TalkSwitchesTheSocketAndRedrawsTheDisplays) {
+  EXPECT_TRUE(Console.Messages.SocketOpen());  // from the start-up
+  for (bool On : {true, false, true, false}) {
+    Console.CompassPanel.CompassIsInitialized = false;
+    Console.TimeDisplayPanel.TimeDisplayIsInitialized = false;
+    if (On)
+      TalkOn();
+    else
+      TalkOff();
+    EXPECT_EQ(Console.Messages.SocketOpen(), On);
+    EXPECT_EQ(Console.Parameters.Talk, On);
+    EXPECT_TRUE(Console.CompassPanel.CompassIsInitialized);
+    EXPECT_TRUE(Console.TimeDisplayPanel.TimeDisplayIsInitialized);
+  }
+  // Without a socket a tick neither sends nor receives, and nothing fails.
+  Tick();
+  EXPECT_EQ(Peer.DrainCommands().size(), 0u);
+}
+
 TEST_F(ExchangeTest, TalkOffAndOnAgainLogsAndStoresAgain) {
   TalkOn();
   Tick();

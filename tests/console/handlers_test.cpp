@@ -210,9 +210,12 @@ TEST_F(HandlersTest, AnErrorEndsOnlyItsHandler) {
 }
 
 TEST_F(HandlersTest, ParameterFieldThatDoesNotFitIsReportedNotFatal) {
+  std::vector<std::string> Reported;
+  Console.OnError = [&](const std::string& M) { Reported.push_back(M); };
   F.TbxDrive_Width.Text = "70000";
   Do([&] { F.ButtChangeParameters.Click(); });
   EXPECT_TRUE(F.Memo.Lines().back().starts_with("Error: ")) << F.Memo.Lines().back();
+  EXPECT_EQ(Reported.size(), 1u);
   F.TbxDrive_Width.Text = "40";
   Do([&] { F.ButtChangeParameters.Click(); });
   EXPECT_EQ(DataLines().back(), "** Changed Parameters");

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -85,6 +86,38 @@ TEST_F(WindowTest, WidgetsShowTheModelAndFeedItBack) {
   Console.Form.MemoAdd("after");
   Window->SyncAll();
   EXPECT_EQ(Memo->toPlainText().toStdString(), "after");
+}
+
+TEST_F(WindowTest, AFocusedDisplayFieldStillShowsNewValues) {
+  auto* Clock = Widget<QLineEdit>(Window.get(), "TbxCurrentTime");
+  Clock->setFocus();
+  Console.Form.TbxCurrentTime.Text = "15:00:00";
+  Window->SyncAll();
+  EXPECT_EQ(Clock->text().toStdString(), "15:00:00");
+  // An editable field keeps what the operator is typing until he leaves it.
+  auto* Comment = Widget<QLineEdit>(Window.get(), "TbxComment");
+  Comment->setFocus();
+  Console.Form.TbxComment.Text = "from the model";
+  if (Comment->hasFocus()) {
+    Window->SyncAll();
+    EXPECT_EQ(Comment->text().toStdString(), "Comment");
+  }
+}
+
+TEST_F(WindowTest, AClickOnTheBareSurfaceRefreshesTheTimeDisplay) {
+  const auto Click = [&](QPoint At) {
+    QMouseEvent Release(QEvent::MouseButtonRelease, QPointF(At), QPointF(Window->mapToGlobal(At)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Window.get(), &Release);
+  };
+  ASSERT_FALSE(Console.TimeDisplayPanel.TimeDisplayIsInitialized);
+  // A label inside a group box passes the click up, but it is no bare surface.
+  QWidget* Caption = Widget(Window.get(), "LblCurrentTime");
+  ASSERT_NE(Caption, nullptr);
+  Click(Caption->mapTo(Window.get(), QPoint(2, 2)));
+  EXPECT_FALSE(Console.TimeDisplayPanel.TimeDisplayIsInitialized);
+  Click(QPoint(200, 150));  // on the drawn time display
+  EXPECT_TRUE(Console.TimeDisplayPanel.TimeDisplayIsInitialized);
 }
 
 TEST_F(WindowTest, LargeADCWindowClosesThroughTheModel) {

@@ -23,6 +23,7 @@ class TFormView {
   TFormView(QWidget& Window, TForm& Form, const std::vector<TControlLayout<TForm>>& Rows, TEventDispatch Dispatch)
       : FForm(Form), FDispatch(std::move(Dispatch)) {
     std::map<std::string, QWidget*, std::less<>> Parents;
+    std::multimap<int, QWidget*> TabOrder;
     for (const TControlLayout<TForm>& Row : Rows) {
       auto Found = Parents.find(std::string_view(Row.Parent));
       QWidget* Parent = Found == Parents.end() ? &Window : Found->second;
@@ -37,7 +38,10 @@ class TFormView {
       }
       if (!Row.TabStop) W->setFocusPolicy(Qt::NoFocus);
       if (Row.Kind == TControlKind::GroupBox) Parents[Row.Name] = W;
+      if (Row.TabOrder >= 0) TabOrder.emplace(Row.TabOrder, W);
     }
+    for (auto K = TabOrder.begin(); K != TabOrder.end() && std::next(K) != TabOrder.end(); ++K)
+      QWidget::setTabOrder(K->second, std::next(K)->second);
     Sync();
   }
 

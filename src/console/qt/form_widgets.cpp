@@ -134,7 +134,9 @@ QPlainTextEdit* MakeMemo(QWidget* Parent, const TFontSpec& Font) {
 
 void ShowText(QLineEdit& Widget, const TTextField& Field) {
   const QString Text = QString::fromUtf8(Field.Text.data(), static_cast<qsizetype>(Field.Text.size()));
-  if (Widget.text() != Text && !Widget.hasFocus()) Widget.setText(Text);
+  // An operator typing into an editable field keeps what he types; a display field always shows
+  // the newest value, focused or not.
+  if (Widget.text() != Text && (Field.ReadOnly || !Widget.hasFocus())) Widget.setText(Text);
   if (Widget.isReadOnly() != Field.ReadOnly) Widget.setReadOnly(Field.ReadOnly);
 }
 

@@ -99,9 +99,11 @@ void TMainWindow::paintEvent(QPaintEvent*) {
   Painter.drawImage(0, 0, FCanvas.Image());
 }
 
-void TMainWindow::mousePressEvent(QMouseEvent* Event) {
-  // Only clicks on the bare surface get here; the controls take their own.
-  Dispatch([this] { FConsole.FormClick(); });
+void TMainWindow::mouseReleaseEvent(QMouseEvent* Event) {
+  // A click on the bare surface (the drawn displays included); group boxes and labels pass
+  // their clicks up to the window, so they are told apart by what lies under the pointer.
+  if (Event->button() == Qt::LeftButton && childAt(Event->position().toPoint()) == nullptr)
+    Dispatch([this] { FConsole.FormClick(); });
   Event->accept();
 }
 

@@ -35,7 +35,7 @@ class TMainWindow final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* Event) override;
-  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
 
  private:
