@@ -1,5 +1,7 @@
 #include "link/report_handling.h"
 
+#include "model/deferred_errors.h"
+
 #include <charconv>
 #include <exception>
 #include <string>
@@ -244,14 +246,8 @@ void TReportHandling::MissedCenterPasses() {
   TProcessImage& I = FImage;
   // Each channel gets its line even when an earlier one cannot be written; the first failure
   // is raised once all three have been tried.
-  std::exception_ptr Failure;
-  const auto Write = [&Failure](auto&& Output) {
-    try {
-      Output();
-    } catch (const EInOutError&) {
-      if (!Failure) Failure = std::current_exception();
-    }
-  };
+  TDeferredErrors Failure;
+  const auto Write = [&Failure](auto&& Output) { Failure.Try(Output); };
   if (I.MissedCenter_Cap) {
     I.MissedCenter_Cap = false;
     I.LEDCounter_MissedCenter_Cap = StatusDisplayTime;
@@ -265,7 +261,7 @@ void TReportHandling::MissedCenterPasses() {
     Write([this] { FLogging.AddToEventLog("Center Pass Mag Missed"); });
     FFrmMain.MemoAdd("Center Pass_Mag Missed");
   }
-  if (Failure) std::rethrow_exception(Failure);
+  Failure.RaiseFirst();
 }
 
 void TReportHandling::Rim1Pass() {

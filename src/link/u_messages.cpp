@@ -1,10 +1,10 @@
 #include "link/u_messages.h"
 
-#include <exception>
 #include <string_view>
 
 #include "logging/text_format.h"
 #include "logging/u_numstrings.h"
+#include "model/deferred_errors.h"
 
 void TMessages::OpenSocket() {
   // The socket it replaces is closed and released first.
@@ -46,19 +46,9 @@ void TMessages::SendAndReceiveMessage() {
   TFormMain& F = U.Form;
   // A log file that cannot be written must not stop the exchange: the command still goes out
   // on this tick, and the first error is raised once the tick's work is done.
-  std::exception_ptr Deferred;
-  auto Attempt = [&Deferred](const std::function<void()>& Step) {
-    try {
-      Step();
-    } catch (...) {
-      if (!Deferred) Deferred = std::current_exception();
-    }
-  };
-  if (U.TimeStrings.DayPassed()) Attempt([this] { U.Logging.NewLogFileNames(); });
-  if (!U.Parameters.Talk) {
-    if (Deferred) std::rethrow_exception(Deferred);
-    return;
-  }
+  TDeferredErrors Deferred;
+  if (U.TimeStrings.DayPassed()) Deferred.Try([this] { U.Logging.NewLogFileNames(); });
+  if (!U.Parameters.Talk) return Deferred.RaiseFirst();
 
   I.InMessage[0] = 0;
   FLastReceivedLength = FUDP ? FUDP->RecvBufferEx(I.InMessage.data(), ReportSize, ReceiveTimeOutMs) : -1;
@@ -68,18 +58,18 @@ void TMessages::SendAndReceiveMessage() {
       BytesViewHex(std::string_view(reinterpret_cast<const char*>(I.InMessage.data()) + 1, Length), Length);
   // A shorter datagram would leave the previous report's bytes in the buffer behind it.
   if (Length == InMessageSize && FLastReceivedLength == ReportSize) {
-    Attempt(U.ProcessInMessage);
+    Deferred.Try(U.ProcessInMessage);
     ++I.InCount;
     F.TbxInMessageCount.Text = Fmt("%3d", I.InCount);
   }
 
-  Attempt([this] { U.CommandMessage.PrepareOutMessage(); });
+  Deferred.Try([this] { U.CommandMessage.PrepareOutMessage(); });
   F.TbxOutMessage.Text = BytesViewHex(I.OutMessage, static_cast<int32_t>(I.OutMessage.size()));
   F.TbxOutMessageLength.Text = Fmt("%3d", static_cast<int>(I.OutMessage.size()));
   if (FUDP) FUDP->SendString(I.OutMessage);
   ++I.OutCount;
   F.TbxOutMessageCount.Text = Fmt("%3d", I.OutCount);
-  if (Deferred) std::rethrow_exception(Deferred);
+  Deferred.RaiseFirst();
 }
 
 void TMessages::TimerSendTimer() {

@@ -11,6 +11,7 @@
 
 #include "logging/text_format.h"
 #include "model/console_error.h"
+#include "model/deferred_errors.h"
 #include "model/text_limits.h"
 
 namespace {
@@ -156,9 +157,12 @@ void TLogging::NewLogFileNames() {
   EventLogFileName = LogFileName + ".event";
   PMSLogFileName = LogFileName + ".pms";
   LogFileName += ".log";
+  // Each file gets its header even when another cannot be written.
   const std::string Header = std::string("**") + ProgramTitle;
-  AddToLog(Header);
-  AddToEventLog(Header);
-  AddToPMSLog(Header);
-  LogIDs();
+  TDeferredErrors Deferred;
+  Deferred.Try([&] { AddToLog(Header); });
+  Deferred.Try([&] { AddToEventLog(Header); });
+  Deferred.Try([&] { AddToPMSLog(Header); });
+  Deferred.Try([&] { LogIDs(); });
+  Deferred.RaiseFirst();
 }

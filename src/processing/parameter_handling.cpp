@@ -1,5 +1,7 @@
 #include "processing/parameter_handling.h"
 
+#include "model/deferred_errors.h"
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -104,20 +106,19 @@ void TParameterHandling::WriteParametersToFile() {
 }
 
 bool TParameterHandling::RejectFile(const std::string& Problem) {
-  const std::string Message = "Parameter File " + Problem;
-  F.MemoAdd(Message);
-  FLogging.AddToEventLog(Message);
-  // Keep the operator's file for inspection before the defaults write a new one.
+  // Keep the operator's file for inspection before the defaults write a new one; the event log
+  // comes last, so a log that cannot be written keeps neither the file nor the defaults away.
   const std::string Kept = P.ParameterFileName + ".bad";
   std::error_code Ec;
   std::filesystem::rename(P.ParameterFileName, Kept, Ec);
   if (Ec) {
     std::filesystem::copy_file(P.ParameterFileName, Kept, std::filesystem::copy_options::overwrite_existing, Ec);
   }
-  if (Ec)
-    F.MemoAdd("Can't keep Parameter File: " + Ec.message());
-  else
-    FLogging.AddToEventLog("Parameter File kept as " + Kept);
+  const std::string Message = "Parameter File " + Problem;
+  F.MemoAdd(Message);
+  if (Ec) F.MemoAdd("Can't keep Parameter File: " + Ec.message());
+  FDeferred.Try([&] { FLogging.AddToEventLog(Message); });
+  if (!Ec) FDeferred.Try([&] { FLogging.AddToEventLog("Parameter File kept as " + Kept); });
   return false;
 }
 
@@ -173,9 +174,12 @@ bool TParameterHandling::ReadParametersFromFile() {
       SetIntegerValue(P, Row, Value.Integer);
   }
   WriteParametersToTextBoxes();
-  WriteParametersToEventLog();
+  // The derived values are recalculated even when the listing cannot be logged.
+  TDeferredErrors Deferred;
+  Deferred.Try([this] { WriteParametersToEventLog(); });
   FDrive.RecalculateFrequencies();
   FDrive.RecalculateAmplitudeSettings();
+  Deferred.RaiseFirst();
   return true;
 }
 
@@ -219,5 +223,6 @@ void TParameterHandling::ReadParametersOrSetDefaults() {
   if (ReadParametersFromFile()) return;
   F.MemoAdd("Can't Read Parameter File");
   F.MemoAdd("Setting Defaults");
-  ButtSetDefaultParametersClick();
+  FDeferred.Try([this] { ButtSetDefaultParametersClick(); });
+  FDeferred.RaiseFirst();
 }

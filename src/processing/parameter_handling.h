@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "logging/u_logging.h"
+#include "model/deferred_errors.h"
 #include "model/form_main.h"
 #include "model/parameter_set.h"
 #include "model/process_image.h"
@@ -59,4 +60,6 @@ class TParameterHandling {
   TDriveSettings& FDrive;
   TLogging& FLogging;
   const TProcessImage& FImage;
+  // A rejected file's event-log lines that could not be written, raised once the defaults are in.
+  TDeferredErrors FDeferred;
 };

@@ -112,4 +112,51 @@ TEST_F(StartupTest, UnusableLogDirectoryIsReportedAndTheStartUpGoesOn) {
   EXPECT_TRUE(After.back().starts_with("Error: ")) << After.back();
 }
 
+// The event log cannot be written (its name is taken by a folder): the start-up still keeps the
+// bad parameter file, sets the defaults, writes the other logs' headers, and reports the errors.
+TEST_F(StartupTest, UnwritableEventLogKeepsNeitherDefaultsNorHeadersAway) {
+  fs::create_directories(LogDir() + "25-11-02_1405.event");
+  const std::string Bad = "0\n650\nforty\n";
+  std::ofstream(LogDir() + "Parameters.txt") << Bad;
+  std::vector<std::string> Errors;
+  Console.OnError = [&](const std::string& M) { Errors.push_back(M); };
+  Start();
+
+  EXPECT_FALSE(Errors.empty());
+  EXPECT_EQ(ReadFile(LogDir() + "Parameters.txt.bad"), Bad);
+  EXPECT_EQ(ReadLines(LogDir() + "Parameters.txt").size(), 27u);
+  EXPECT_EQ(Console.Parameters.Drive_Position, 650);
+  EXPECT_EQ(Console.Parameters.Drive_Width, 40);
+  EXPECT_TRUE(Console.Parameters.EnableDrive);
+  const auto& Memo = Console.Form.Memo.Lines();
+  EXPECT_NE(std::find(Memo.begin(), Memo.end(), "Setting Defaults"), Memo.end());
+  const auto Data = DataLines();
+  ASSERT_GE(Data.size(), 3u);
+  EXPECT_EQ(Data[0], "**Precessa v 2025-11-02");
+  EXPECT_TRUE(Data[1].starts_with("**,Status,"));
+  EXPECT_EQ(Data.back(), "** Drive Enabled");
+  EXPECT_EQ(ReadLines(Console.Logging.PMSLogFileName).size(), 1u);
+}
+
+TEST_F(StartupTest, UnwritableEventLogStillRecalculatesAReadFile) {
+  Start();  // writes the defaults' file
+  auto Lines = ReadLines(LogDir() + "Parameters.txt");
+  Lines[16] = "1";  // amplitude control by the rim passes
+  std::ofstream Out(LogDir() + "Parameters.txt");
+  for (const auto& L : Lines) Out << L << "\n";
+  Out.close();
+
+  TConsoleRig Second;
+  Second.Clock.Set(TLocalTime{2025, 11, 2, 14, 6, 0, 0});
+  fs::create_directories(LogDir() + "25-11-02_1406.event");
+  std::vector<std::string> Errors;
+  Second.Console.OnError = [&](const std::string& M) { Errors.push_back(M); };
+  Second.Console.FormCreate(Dir.Str(), "127.0.0.1", Peer.Port());
+  EXPECT_FALSE(Errors.empty());
+  EXPECT_EQ(Second.Console.Parameters.AmplitudeControlMode, AmplitudeControlByRim_Mag);
+  // 40000 ticks x asin(150 / 230) / (2 pi), rounded: the rim-1 pass of a 230 mm swing.
+  EXPECT_EQ(Second.Console.Parameters.SetPoint_Amplitude_Ticks, 4523);
+  EXPECT_TRUE(Second.Console.Parameters.SendFrequencyWord);
+}
+
 }  // namespace
