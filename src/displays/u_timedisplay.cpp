@@ -25,21 +25,21 @@ void TTimeDisplayPanel::TimeDisplay_Init() {
 void TTimeDisplayPanel::TimeDisplay_Refresh() {
   TimeDisplay_Init();
   for (int32_t K = 0; K < TimeDisplayTraceCount; ++K) {
-    const TTraceSpec& Spec = TimeDisplayTraces[static_cast<size_t>(K)];
-    if (Spec.Selected(FControls)) TimeDisplay.PlotTrace(Trace[static_cast<size_t>(K)], Spec.Color);
+    const TTraceSpec& Row = TimeDisplayTraces[static_cast<size_t>(K)];
+    if (Row.Selected(FControls)) TimeDisplay.PlotTrace(Trace[static_cast<size_t>(K)], Row.Color);
   }
 }
 
 bool TTimeDisplayPanel::ShiftAndStore(TTraceUpdate Group) {
   if (!TimeDisplayIsInitialized) return false;
   for (size_t K = 0; K < Trace.size(); ++K) {
-    const TTraceSpec& Spec = TimeDisplayTraces[K];
-    if (Spec.UpdatedBy != Group) continue;
+    const TTraceSpec& Row = TimeDisplayTraces[K];
+    if (Row.UpdatedBy != Group) continue;
     TTrace& T = Trace[K];
     if (NPoints > FirstShifted) {
       std::copy(T.begin() + FirstShifted + 1, T.begin() + NPoints + 1, T.begin() + FirstShifted);
     }
-    if (const std::optional<int32_t> Sample = Spec.NewestSample(FImage, FTimeStrings)) {
+    if (const std::optional<int32_t> Sample = Row.NewestSample(FImage, FTimeStrings)) {
       T[static_cast<size_t>(NPoints)] = *Sample;
     }
   }

@@ -14,13 +14,13 @@
 
 #include "sim/bob_controller.h"
 #include "sim/fault_injector.h"
-#include "sim/fault_spec.h"
+#include "sim/fault_plan.h"
 #include "sim/udp_endpoint.h"
 
 struct TBobSimulatorOptions {
   TBobControllerOptions Controller;
   bool Lockstep = false;
-  TFaultSpec Faults;
+  TFaultPlan Faults;
   uint64_t Seed = 1;              // the faults' random choices
   bool AllowNonLoopback = false;  // Bind refuses any other than a 127.x.x.x address unless set
   double MaxCatchUpSeconds = 60;  // a longer stall of the wall clock is skipped, not simulated

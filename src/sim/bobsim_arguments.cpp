@@ -57,7 +57,7 @@ std::string BobSimUsage() {
          "  --azimuth DEG        starting swing direction, from east towards north (default 0)\n"
          "  --damping-time S     1/e time of the undriven amplitude, 0 for none (default 10800)\n"
          "  --lockstep           each command advances the pendulum by exactly 90 ms\n"
-         "  --fault SPEC         misbehave, e.g. drop=0.1,short=0.05,long=0.05,corrupt=0.05,\n"
+         "  --fault LIST         misbehave, e.g. drop=0.1,short=0.05,long=0.05,corrupt=0.05,\n"
          "                       skip=0.02,repeat=0.02,delay=0.1:50ms,silence-after=600s\n"
          "  --seed N             seed of the random fault choices and the climate (default 1)\n"
          "  --state-file PATH    the controller's EEPROM file (default precessa-bobsim.eeprom)\n"
@@ -117,9 +117,9 @@ bool ParseBobSimArguments(const std::vector<std::string>& Args, TBobSimArguments
     } else if (Name == "--damping-time") {
       Ok = RealIn(0, 1e9, Pendulum.DampingTimeSeconds);
     } else if (Name == "--fault") {
-      const std::optional<TFaultSpec> Spec = ParseFaultSpec(Value, Error);
-      Ok = Spec.has_value();
-      if (Spec) Out.Options.Faults = *Spec;
+      const std::optional<TFaultPlan> Plan = ParseFaultPlan(Value, Error);
+      Ok = Plan.has_value();
+      if (Plan) Out.Options.Faults = *Plan;
     } else if (Name == "--seed") {
       const std::optional<uint64_t> Seed = Whole<uint64_t>(Value);
       Ok = Seed.has_value();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-TFaultInjector::TFaultInjector(const TFaultSpec& Spec, uint64_t Seed) : FSpec(Spec), FRandom(Seed) {}
+TFaultInjector::TFaultInjector(const TFaultPlan& Plan, uint64_t Seed) : FPlan(Plan), FRandom(Seed) {}
 
 bool TFaultInjector::Chance(double P) {
   if (P <= 0) return false;
@@ -15,11 +15,11 @@ size_t TFaultInjector::Uniform(size_t Low, size_t High) {
 }
 
 TSequenceFault TFaultInjector::NextSequenceFault() {
-  if (Chance(FSpec.Skip)) {
+  if (Chance(FPlan.Skip)) {
     ++FCounts.Skipped;
     return TSequenceFault::Skip;
   }
-  if (Chance(FSpec.Repeat)) {
+  if (Chance(FPlan.Repeat)) {
     ++FCounts.Repeated;
     return TSequenceFault::Repeat;
   }
@@ -28,26 +28,26 @@ TSequenceFault TFaultInjector::NextSequenceFault() {
 
 TReplyPlan TFaultInjector::Shape(const TReportBytes& Report, int64_t RunTicks) {
   TReplyPlan Plan;
-  if (FSpec.SilenceAfter && RunTicks * 100 >= FSpec.SilenceAfter->count()) {
+  if (FPlan.SilenceAfter && RunTicks * 100 >= FPlan.SilenceAfter->count()) {
     ++FCounts.Silenced;
     Plan.Send = false;
     return Plan;
   }
-  if (Chance(FSpec.Drop)) {
+  if (Chance(FPlan.Drop)) {
     ++FCounts.Dropped;
     Plan.Send = false;
     return Plan;
   }
   Plan.Bytes.assign(Report.begin(), Report.end());
-  if (Chance(FSpec.Short)) {
+  if (Chance(FPlan.Short)) {
     ++FCounts.Shortened;
     Plan.Bytes.resize(Uniform(1, Report.size() - 1));
-  } else if (Chance(FSpec.Long)) {
+  } else if (Chance(FPlan.Long)) {
     ++FCounts.Lengthened;
     const size_t Extra = Uniform(1, 52);
     for (size_t K = 0; K < Extra; ++K) Plan.Bytes.push_back(static_cast<uint8_t>(Uniform(0, 255)));
   }
-  if (Chance(FSpec.Corrupt)) {
+  if (Chance(FPlan.Corrupt)) {
     ++FCounts.Corrupted;
     // One to three different bytes, each changed to another value.
     const size_t Count = std::min(Uniform(1, 3), Plan.Bytes.size());
@@ -59,9 +59,9 @@ TReplyPlan TFaultInjector::Shape(const TReportBytes& Report, int64_t RunTicks) {
       Plan.Bytes[At] ^= static_cast<uint8_t>(Uniform(1, 255));
     }
   }
-  if (Chance(FSpec.Delay)) {
+  if (Chance(FPlan.Delay)) {
     ++FCounts.Delayed;
-    Plan.Delay = FSpec.DelayTime;
+    Plan.Delay = FPlan.DelayTime;
   }
   return Plan;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sim/bob_controller.h"
-#include "sim/fault_spec.h"
+#include "sim/fault_plan.h"
 #include "sim/report_encoding.h"
 
 struct TFaultCounts {
@@ -31,7 +31,7 @@ struct TReplyPlan {
 
 class TFaultInjector {
  public:
-  TFaultInjector(const TFaultSpec& Spec, uint64_t Seed);
+  TFaultInjector(const TFaultPlan& Plan, uint64_t Seed);
 
   // The numbering of the next report: plain, one number skipped, or the previous number again.
   TSequenceFault NextSequenceFault();
@@ -44,7 +44,7 @@ class TFaultInjector {
   bool Chance(double P);
   size_t Uniform(size_t Low, size_t High);  // inclusive
 
-  TFaultSpec FSpec;
+  TFaultPlan FPlan;
   std::mt19937_64 FRandom;
   TFaultCounts FCounts;
 };

@@ -18,7 +18,7 @@ size_t Gaps(const std::vector<uint8_t>& Numbers) {
 // whole reports, and writes one missed-message line for every gap it sees.
 TEST(FaultyController, NeverStopsTheConsoleAndEveryGapIsLogged) {
   std::string Error;
-  const auto Faults = ParseFaultSpec(
+  const auto Faults = ParseFaultPlan(
       "drop=0.05,short=0.03,long=0.03,corrupt=0.03,skip=0.03,repeat=0.03,delay=0.03:150ms,silence-after=480s", Error);
   ASSERT_TRUE(Faults) << Error;
   TPendulumOptions P;

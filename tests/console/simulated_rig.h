@@ -18,7 +18,7 @@
 struct TSimulatedRun {
   // Pendulum and faults of the simulator; the parameter file synchronises the drive on the
   // capacitive centre pass.
-  explicit TSimulatedRun(const TPendulumOptions& Pendulum, const TFaultSpec& Faults = {}, uint64_t Seed = 1) {
+  explicit TSimulatedRun(const TPendulumOptions& Pendulum, const TFaultPlan& Faults = {}, uint64_t Seed = 1) {
     EnsureApplication();
     TBobSimulatorOptions S;
     S.Controller.Pendulum = Pendulum;

@@ -27,7 +27,7 @@ TEST(BobSimArgumentsTest, DefaultsListenOnLoopbackWithTheHallsPendulum) {
   EXPECT_EQ(A.Options.Controller.Pendulum.AmplitudeMm, 230.0);
   EXPECT_EQ(A.Options.Controller.Pendulum.EllipseMm, 0.0);
   EXPECT_EQ(A.Options.Controller.StateFilePath, "precessa-bobsim.eeprom");
-  EXPECT_EQ(A.Options.Faults, TFaultSpec{});
+  EXPECT_EQ(A.Options.Faults, TFaultPlan{});
 }
 
 TEST(BobSimArgumentsTest, EveryOption) {

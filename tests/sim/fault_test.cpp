@@ -9,22 +9,22 @@
 
 #include "sim/bob_controller.h"
 #include "sim/fault_injector.h"
-#include "sim/fault_spec.h"
+#include "sim/fault_plan.h"
 #include "sim_test_support.h"
 
 namespace {
 
 using std::chrono::microseconds;
 
-TFaultSpec Parsed(const std::string& Text) {
+TFaultPlan Parsed(const std::string& Text) {
   std::string Error;
-  const std::optional<TFaultSpec> Spec = ParseFaultSpec(Text, Error);
-  EXPECT_TRUE(Spec) << Text << ": " << Error;
-  return Spec.value_or(TFaultSpec{});
+  const std::optional<TFaultPlan> Plan = ParseFaultPlan(Text, Error);
+  EXPECT_TRUE(Plan) << Text << ": " << Error;
+  return Plan.value_or(TFaultPlan{});
 }
 
 TEST(FaultSpecTest, ReadsEveryKind) {
-  const TFaultSpec S =
+  const TFaultPlan S =
       Parsed("drop=0.1,short=0.05,long=0.04,corrupt=0.03,skip=0.02,repeat=0.01,delay=0.1:50ms,silence-after=600s");
   EXPECT_EQ(S.Drop, 0.1);
   EXPECT_EQ(S.Short, 0.05);
@@ -36,7 +36,7 @@ TEST(FaultSpecTest, ReadsEveryKind) {
   EXPECT_EQ(S.DelayTime, microseconds(50000));
   EXPECT_EQ(S.SilenceAfter, microseconds(600000000));
 
-  EXPECT_EQ(Parsed(""), TFaultSpec{});
+  EXPECT_EQ(Parsed(""), TFaultPlan{});
   EXPECT_EQ(Parsed(" drop = 1 , skip=0 ").Drop, 1.0);
   EXPECT_EQ(Parsed("drop=0.2,drop=0.3").Drop, 0.3) << "the last one counts";
 }
@@ -53,7 +53,7 @@ TEST(FaultSpecTest, RefusesWhatItCannotRead) {
        {"drop", "drop=", "drop=1.5", "drop=-0.1", "drop=abc", "drop=nan", "drop=0x1", "delay=0.1", "delay=0.1:50",
         "delay=2:50ms", "delay=0.1:fast", "silence-after=600", "bogus=1", "drop=0.1,,skip=0.1", "drop=0.1,"}) {
     std::string Error;
-    EXPECT_FALSE(ParseFaultSpec(Bad, Error)) << Bad;
+    EXPECT_FALSE(ParseFaultPlan(Bad, Error)) << Bad;
     EXPECT_FALSE(Error.empty()) << Bad;
   }
 }
@@ -73,7 +73,7 @@ class FaultInjectorTest : public ::testing::Test {
 };
 
 TEST_F(FaultInjectorTest, NoFaultsSendsTheReportAsItIs) {
-  TFaultInjector Faults(TFaultSpec{}, 1);
+  TFaultInjector Faults(TFaultPlan{}, 1);
   for (int K = 0; K < 100; ++K) {
     EXPECT_EQ(Faults.NextSequenceFault(), TSequenceFault::None);
     const TReplyPlan Plan = Faults.Shape(Report, 1000000);
@@ -143,8 +143,8 @@ TEST_F(FaultInjectorTest, ChancesAsGiven) {
 }
 
 TEST_F(FaultInjectorTest, SameSeedSameFaults) {
-  const TFaultSpec Spec = Parsed("drop=0.2,short=0.2,long=0.2,corrupt=0.3,skip=0.1,repeat=0.1,delay=0.2:5ms");
-  TFaultInjector A(Spec, 42), B(Spec, 42), C(Spec, 43);
+  const TFaultPlan Plan = Parsed("drop=0.2,short=0.2,long=0.2,corrupt=0.3,skip=0.1,repeat=0.1,delay=0.2:5ms");
+  TFaultInjector A(Plan, 42), B(Plan, 42), C(Plan, 43);
   int Different = 0;
   for (int K = 0; K < 200; ++K) {
     ASSERT_EQ(A.NextSequenceFault(), B.NextSequenceFault());

@@ -22,7 +22,7 @@ TBobSimulatorOptions LockstepOptions(const std::string& Faults = "") {
   O.Controller = QuietOptions();
   O.Lockstep = true;
   std::string Error;
-  O.Faults = ParseFaultSpec(Faults, Error).value();
+  O.Faults = ParseFaultPlan(Faults, Error).value();
   return O;
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-struct TFaultSpec {
+struct TFaultPlan {
   double Drop = 0;
   double Short = 0;
   double Long = 0;
@@ -22,11 +22,11 @@ struct TFaultSpec {
   std::chrono::microseconds DelayTime{0};
   std::optional<std::chrono::microseconds> SilenceAfter;
 
-  bool operator==(const TFaultSpec&) const = default;
+  bool operator==(const TFaultPlan&) const = default;
 };
 
 // The faults of Text (empty: none), or nothing with the reason in Error.
-std::optional<TFaultSpec> ParseFaultSpec(std::string_view Text, std::string& Error);
+std::optional<TFaultPlan> ParseFaultPlan(std::string_view Text, std::string& Error);
 
 // A duration such as "50ms", "1.5s", "10min" or "200us".
 std::optional<std::chrono::microseconds> ParseDuration(std::string_view Text);

@@ -1,4 +1,4 @@
-#include "sim/fault_spec.h"
+#include "sim/fault_plan.h"
 
 #include <charconv>
 #include <cmath>
@@ -43,10 +43,10 @@ std::optional<std::chrono::microseconds> ParseDuration(std::string_view Text) {
   return std::nullopt;
 }
 
-std::optional<TFaultSpec> ParseFaultSpec(std::string_view Text, std::string& Error) {
-  TFaultSpec Spec;
+std::optional<TFaultPlan> ParseFaultPlan(std::string_view Text, std::string& Error) {
+  TFaultPlan Plan;
   Text = Trim(Text);
-  if (Text.empty()) return Spec;
+  if (Text.empty()) return Plan;
   while (true) {
     const size_t Comma = Text.find(',');
     const std::string_view Item = Trim(Text.substr(0, Comma));
@@ -57,12 +57,12 @@ std::optional<TFaultSpec> ParseFaultSpec(std::string_view Text, std::string& Err
     }
     const std::string_view Name = Trim(Item.substr(0, Equals));
     const std::string_view Value = Trim(Item.substr(Equals + 1));
-    double* Probability = Name == "drop"      ? &Spec.Drop
-                          : Name == "short"   ? &Spec.Short
-                          : Name == "long"    ? &Spec.Long
-                          : Name == "corrupt" ? &Spec.Corrupt
-                          : Name == "skip"    ? &Spec.Skip
-                          : Name == "repeat"  ? &Spec.Repeat
+    double* Probability = Name == "drop"      ? &Plan.Drop
+                          : Name == "short"   ? &Plan.Short
+                          : Name == "long"    ? &Plan.Long
+                          : Name == "corrupt" ? &Plan.Corrupt
+                          : Name == "skip"    ? &Plan.Skip
+                          : Name == "repeat"  ? &Plan.Repeat
                                               : nullptr;
     if (Probability) {
       const std::optional<double> P = ParseProbability(Value);
@@ -81,15 +81,15 @@ std::optional<TFaultSpec> ParseFaultSpec(std::string_view Text, std::string& Err
         Error = "fault delay needs probability:duration, e.g. delay=0.1:50ms, not \"" + std::string(Value) + "\"";
         return std::nullopt;
       }
-      Spec.Delay = *P;
-      Spec.DelayTime = *Time;
+      Plan.Delay = *P;
+      Plan.DelayTime = *Time;
     } else if (Name == "silence-after") {
       const std::optional<std::chrono::microseconds> Time = ParseDuration(Value);
       if (!Time) {
         Error = "fault silence-after needs a duration, e.g. silence-after=600s, not \"" + std::string(Value) + "\"";
         return std::nullopt;
       }
-      Spec.SilenceAfter = *Time;
+      Plan.SilenceAfter = *Time;
     } else {
       Error = "unknown fault \"" + std::string(Name) +
               "\" (known: drop, short, long, corrupt, skip, repeat, delay, silence-after)";
@@ -98,5 +98,5 @@ std::optional<TFaultSpec> ParseFaultSpec(std::string_view Text, std::string& Err
     if (Comma == std::string_view::npos) break;
     Text = Text.substr(Comma + 1);
   }
-  return Spec;
+  return Plan;
 }
