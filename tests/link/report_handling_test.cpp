@@ -518,7 +518,12 @@ TEST_F(ReportHandlingTest, PositionOnlyKeepsTheFieldsAndPassesButFreezesEverythi
   EXPECT_EQ(F.TbxPeriodTime_ticks.Text, " 3000");
   EXPECT_EQ(F.TbxPosNS.Text, "0.300");
   EXPECT_TRUE(Image.SeenCenter2);
-  EXPECT_EQ(DataTexts().size(), 2u);  // the missed pass and the record of the half swing
+  // The record of the half swing comes from position processing, before the missed pass is
+  // written.
+  const std::vector<std::string> Data = DataTexts();
+  ASSERT_EQ(Data.size(), 2u);
+  EXPECT_EQ(Data[0].substr(0, 12), Fmt(" ,%8X, ", 0)) << Data[0];
+  EXPECT_EQ(Data[1], "** Center Pass Cap Missed");
   EXPECT_EQ(EventTexts(), std::vector<std::string>{"Center Pass Cap Missed"});
   EXPECT_EQ(F.TbxTDiffRim1_Mag.Text, "  777");
   EXPECT_EQ(F.LblStatusMissedcenter_Cap.Color, IndicatorLit);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "processing/position_rig.h"
@@ -29,6 +30,15 @@ std::vector<TPixel> PointAt(int32_t X, int32_t Y, TColor Color) {
   const int32_t WX = 678 + X;
   const int32_t WY = 167 - Y;
   return {{WX - 1, WY - 1, Color}, {WX, WY - 1, Color}, {WX - 1, WY, Color}, {WX, WY, Color}};
+}
+
+// The 6 by 6 pixels of a blip at compass (X, Y).
+std::vector<TPixel> BlipAt(int32_t X, int32_t Y, TColor Color) {
+  std::vector<TPixel> Pixels;
+  for (int32_t DY = -3; DY < 3; ++DY) {
+    for (int32_t DX = -3; DX < 3; ++DX) Pixels.push_back({678 + X + DX, 167 - Y + DY, Color});
+  }
+  return Pixels;
 }
 
 struct TPointCase {
@@ -169,6 +179,41 @@ TEST(PositionCompassTest, CentrePassAndFarthestPointBlipsFollowTheirCheckBoxes) 
     R.Feed({.NS = -0.5, .EW = -0.5, .HalfSwing = false});
     R.Feed({.NS = -0.5, .EW = 0.5, .SeenCenter = true, .CenterNS = 0.0, .CenterEW = 0.0});
     ExpectPixels(R.Canvas, C.Pixels);
+  }
+}
+
+struct TCentreBlipCase {
+  const char* Name;
+  bool AutoZero;
+  int32_t X, Y;            // the blip on the compass
+  int32_t OtherX, OtherY;  // where it would be, were the correction applied the other way
+};
+
+// A first-half centre pass whose sensors read NS 0.1, EW 0.2 and whose centre values show NS
+// 0.125, EW 0.0625, compass (20, 40). With the averaging factor 0.5 this first pass sets the
+// zero correction to half its reading, NS 0.05, EW 0.1; applied, it moves the centre-pass
+// position to NS 0.075, EW -0.0375, compass (-12, 24).
+TEST(PositionCompassTest, TheCentrePassBlipShowsTheCorrectedCentrePassPositionWithAutoZero) {
+  const TCentreBlipCase Cases[] = {
+      {"auto zero off", false, 20, 40, -12, 24},
+      {"auto zero on", true, -12, 24, 20, 40},
+  };
+  for (const TCentreBlipCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TPositionRig R;
+    R.P.AutoZeroPositionData = C.AutoZero;
+    R.F.TbxPMSZeroAverageFactor.Text = "0.5";
+    R.F.CbxShowCenterPassBlip.SetChecked(true);
+    R.Feed({.NS = 0.1, .EW = 0.2, .SeenCenter = true, .CenterNS = 0.125, .CenterEW = 0.0625});
+    ASSERT_DOUBLE_EQ(R.Position.AvZeroCorrectionNS, 0.05);
+    ASSERT_DOUBLE_EQ(R.Position.AvZeroCorrectionEW, 0.1);
+
+    ExpectPixels(R.Canvas, BlipAt(C.X, C.Y, clLime));
+    // Just outside the blip, and where it would be otherwise, nothing is green.
+    for (const auto& [X, Y] : {std::pair{678 + C.X - 4, 167 - C.Y - 4}, std::pair{678 + C.X + 3, 167 - C.Y + 3},
+                               std::pair{678 + C.OtherX, 167 - C.OtherY}}) {
+      EXPECT_NE(R.Canvas.Pixel(X, Y), clLime) << "pixel (" << X << ", " << Y << ")";
+    }
   }
 }
 

@@ -91,6 +91,62 @@ TEST_F(PositionSwingTest, TheZeroCorrectionFollowsTheMeanPositionOfEachFullSwing
   }
 }
 
+// The bob swings north-south only, 0.4 sin(phase) about the centre, 40 reports a swing evenly
+// spaced in phase over the period of 40000 ticks: the counter runs 0..19000 in the first half
+// swing and 1000..20000 in the second, on top of the first half's last 19000. The sensors' zero
+// is off: they show the centre at NS 0.1, EW -0.05. With Auto Zero on and the factor 0.5 the
+// correction starts at half the opening pass's reading (the centre, so half the zero) and moves
+// half way to the zero at every first-half pass after a whole swing, whose mean is the zero:
+// after n swings it is the zero times 1 - 0.5^(n+1).
+TEST_F(PositionSwingTest, QuadratureGetsTheCorrectedNorthSouthPositionAsXAndEastWestAsY) {
+  P.AutoZeroPositionData = true;
+  F.TbxPMSZeroAverageFactor.Text = "0.5";
+  constexpr double A = 0.4;
+  constexpr int ZeroNS = 1600;  // in 1/16000
+  constexpr int ZeroEW = -800;
+  auto Report = [](int K) {
+    // On the sensors' grid; the rounding keeps the swing's symmetry about its quarter points.
+    const int Swing = static_cast<int>(std::nearbyint(A * 16000 * std::sin(2 * std::numbers::pi * K / 40)));
+    const bool FirstHalf = K % 40 < 20;
+    return TPmsReport{.NS = (ZeroNS + Swing) / 16000.0,
+                      .EW = ZeroEW / 16000.0,
+                      .HalfSwing = FirstHalf,
+                      .SeenCenter = K % 20 == 0,
+                      .Counter = static_cast<uint16_t>((FirstHalf ? K % 40 : K - 19) * 1000)};
+  };
+  auto Correction = [](int Zero, int Swings) { return Zero / 16000.0 * (1 - std::ldexp(1.0, -(Swings + 1))); };
+
+  // The opening pass is a swing of its own single report, at the centre: the zero less the
+  // correction, NS 0.1 - 0.05 and EW -0.05 + 0.025.
+  Feed(Report(0));
+  ASSERT_DOUBLE_EQ(Position.AvZeroCorrectionNS, 0.05);
+  EXPECT_NEAR(Image.QAmplitudeX, 0.05, 1e-15);
+  EXPECT_NEAR(Image.QAngleX, 0.0, 1e-15);
+  EXPECT_NEAR(Image.QAmplitudeY, 0.025, 1e-15);
+  EXPECT_NEAR(Image.QAngleY, std::numbers::pi, 1e-15);
+
+  for (int Swings = 1; Swings <= 3; ++Swings) {
+    SCOPED_TRACE(testing::Message() << "swing " << Swings);
+    for (int K = 1; K <= 40; ++K) Feed(Report(K));
+    ASSERT_DOUBLE_EQ(Position.AvZeroCorrectionNS, Correction(ZeroNS, Swings));
+    ASSERT_DOUBLE_EQ(Position.AvZeroCorrectionEW, Correction(ZeroEW, Swings));
+
+    // North-south: the swing's first Fourier component, half its amplitude, in phase with the
+    // sine; east-west: nothing.
+    EXPECT_NEAR(Image.QAmplitudeX, A / 2, 1e-4);
+    EXPECT_NEAR(Image.QAngleX, std::numbers::pi / 2, 0.01);
+    EXPECT_NEAR(Image.QAmplitudeY, 0.0, 1e-3);
+    // The constant part cancels over the whole swing except at the closing pass, whose position
+    // is already corrected with the new correction: it leaves the step of the correction,
+    // shared over the 40 reports, in the cosine part.
+    const double StepNS = Correction(ZeroNS, Swings) - Correction(ZeroNS, Swings - 1);
+    const double StepEW = Correction(ZeroEW, Swings) - Correction(ZeroEW, Swings - 1);
+    EXPECT_NEAR(Image.QAmplitudeX * std::cos(Image.QAngleX), -StepNS / 40, 1e-12);
+    EXPECT_NEAR(Image.QAmplitudeY * std::cos(Image.QAngleY), -StepEW / 40, 1e-12);
+    EXPECT_NEAR(Image.QAmplitudeY * std::sin(Image.QAngleY), 0.0, 1e-12);
+  }
+}
+
 struct TFarCase {
   double NS, EW;
   bool Found;  // the farthest point has been taken after this report
