@@ -36,6 +36,15 @@ void SetForeground(QWidget& W, TColor Color) {
   W.setPalette(P);
 }
 
+// A check box's or radio button's own box stays white with a black mark, whatever the colour
+// of its caption, so its state reads at a glance on the dark group boxes.
+void SetIndicatorColours(QWidget& W) {
+  QPalette P = W.palette();
+  P.setColor(QPalette::Base, Qt::white);
+  P.setColor(QPalette::Text, Qt::black);
+  W.setPalette(P);
+}
+
 void SetBackground(QWidget& W, TColor Color) {
   QPalette P = W.palette();
   P.setColor(QPalette::Window, ToQColor(Color));
@@ -91,6 +100,7 @@ QAbstractButton* MakeCheckBox(QWidget* Parent, const char* Caption, const TFontS
   auto* Box = new QCheckBox(QString::fromUtf8(Caption), Parent);
   Box->setFont(ToQFont(Font));
   SetForeground(*Box, Font.Color);
+  SetIndicatorColours(*Box);
   if (BoxRight) Box->setLayoutDirection(Qt::RightToLeft);
   return Box;
 }
@@ -99,6 +109,7 @@ QAbstractButton* MakeRadioButton(QWidget* Parent, const char* Caption, const TFo
   auto* Radio = new QRadioButton(QString::fromUtf8(Caption), Parent);
   Radio->setFont(ToQFont(Font));
   SetForeground(*Radio, Font.Color);
+  SetIndicatorColours(*Radio);
   Radio->setAutoExclusive(false);  // the model keeps its groups exclusive
   return Radio;
 }
