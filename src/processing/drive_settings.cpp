@@ -37,33 +37,41 @@ void TDriveSettings::RecalculateAmplitudeSettings() {
       // The time after a centre pass at which a bob swinging with the set-point amplitude and the
       // nominal period passes the rim coil.
       if (P.SetPoint_Amplitude_mm == 0) {
-        F.MemoAdd("Rim Target kept: SetPoint_Amplitude_mm is 0");
+        Refuse("Rim Target kept: SetPoint_Amplitude_mm is 0");
         return;
       }
       if (P.RimCoilRadius_mm > P.SetPoint_Amplitude_mm) {
-        F.MemoAdd("Rim Target kept: RimCoilRadius_mm above SetPoint_Amplitude_mm");
+        Refuse("Rim Target kept: RimCoilRadius_mm above SetPoint_Amplitude_mm");
         return;
       }
       const double R = std::asin(static_cast<double>(P.RimCoilRadius_mm) / P.SetPoint_Amplitude_mm);
       P.SetPoint_Amplitude_Ticks =
           static_cast<uint16_t>(std::nearbyint(PeriodTime_Mag_Ticks * R * 0.5 / std::numbers::pi));
       F.TbxTargetAmplitudeRim_Mag_ticks.Text = FormatInteger("%5d", P.SetPoint_Amplitude_Ticks);
+      FLastRefusal.clear();
       return;
     }
     case AmplitudeControlByCenter_Cap: {
       const double Ticks = std::nearbyint(P.CenterElectrodeRadius_mm);
       if (!(Ticks >= 0.0 && Ticks <= 65535.0)) {
-        F.MemoAdd("Center Target kept: CenterElectrodeRadius_mm outside 0..65535");
+        Refuse("Center Target kept: CenterElectrodeRadius_mm outside 0..65535");
         return;
       }
       P.SetPoint_Amplitude_Ticks = static_cast<uint16_t>(Ticks);
       F.TbxTargetAmplitudeCenterWidth_Cap_ticks.Text = FormatInteger("%5d", P.SetPoint_Amplitude_Ticks);
+      FLastRefusal.clear();
       return;
     }
     case AmplitudeControlByNone:
     case AmplitudeControlByTBD:
       return;
   }
+}
+
+void TDriveSettings::Refuse(const std::string& Reason) {
+  // One "Change Parms" recalculates several times; the memo says it once until it changes.
+  if (Reason != FLastRefusal) F.MemoAdd(Reason);
+  FLastRefusal = Reason;
 }
 
 void TDriveSettings::UdFrequencyWordClick(TUDBtnType Button) {

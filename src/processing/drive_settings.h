@@ -4,6 +4,7 @@
 // amplitude target in ticks; and the two spinners that step the frequency word and divider T5.
 
 #include <cstdint>
+#include <string>
 
 #include "model/form_main.h"
 #include "model/parameter_set.h"
@@ -29,6 +30,10 @@ class TDriveSettings {
   static constexpr int64_t Divider_T5Max = 65535;
 
  private:
+  // Tells the memo why a target is kept, once for as long as the reason stays the same.
+  void Refuse(const std::string& Reason);
+
   TParameterSet& P;
   TFormMain& F;
+  std::string FLastRefusal;
 };

@@ -125,6 +125,28 @@ TEST_F(DriveSettingsTest, AmplitudeTargetByMode) {
   }
 }
 
+// "Change Parms" recalculates the target several times; a refusal is told once until its reason
+// changes or a target could be computed again.
+TEST_F(DriveSettingsTest, AKeptTargetIsToldOnceWhileItsReasonStands) {
+  TFormMain Form;
+  TDriveSettings Settings(P, Form);
+  P.AmplitudeControlMode = AmplitudeControlByRim_Mag;
+  P.SetPoint_Amplitude_mm = 100;
+  P.RimCoilRadius_mm = 150;
+  for (int K = 0; K < 3; ++K) Settings.RecalculateAmplitudeSettings();
+  P.SetPoint_Amplitude_mm = 0;
+  Settings.RecalculateAmplitudeSettings();
+  Settings.RecalculateAmplitudeSettings();
+  P.SetPoint_Amplitude_mm = 230;
+  Settings.RecalculateAmplitudeSettings();
+  P.SetPoint_Amplitude_mm = 0;
+  Settings.RecalculateAmplitudeSettings();
+  EXPECT_EQ(Form.Memo.Lines(),
+            (std::vector<std::string>{"", "Rim Target kept: RimCoilRadius_mm above SetPoint_Amplitude_mm",
+                                      "Rim Target kept: SetPoint_Amplitude_mm is 0",
+                                      "Rim Target kept: SetPoint_Amplitude_mm is 0"}));
+}
+
 struct TStepCase {
   const char* What;
   const char* FieldText;
