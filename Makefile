@@ -30,7 +30,7 @@ test-asan: build-asan
 test: test-normal test-asan
 
 bench: build
-	$(BUILD)/precessa_bench
+	QT_QPA_PLATFORM=offscreen $(BUILD)/precessa_bench
 
 # The console against the simulator built into it, talking from the start. ARGS adds options,
 # e.g. make run ARGS="--speed 60".
