@@ -51,13 +51,13 @@ void TMessages::SendAndReceiveMessage() {
   if (!U.Parameters.Talk) return Deferred.RaiseFirst();
 
   I.InMessage[0] = 0;
-  FLastReceivedLength = FUDP ? FUDP->RecvBufferEx(I.InMessage.data(), ReportSize, ReceiveTimeOutMs) : -1;
+  const int Received = FUDP ? FUDP->RecvBufferEx(I.InMessage.data(), ReportSize, ReceiveTimeOutMs) : -1;
   const uint8_t Length = I.InMessage[0];
   F.TbxInMessageLength.Text = Fmt("%3d", Length);
   F.TbxInMessage.Text =
       BytesViewHex(std::string_view(reinterpret_cast<const char*>(I.InMessage.data()) + 1, Length), Length);
   // A shorter datagram would leave the previous report's bytes in the buffer behind it.
-  if (Length == InMessageSize && FLastReceivedLength == ReportSize) {
+  if (Length == InMessageSize && Received == ReportSize) {
     Deferred.Try(U.ProcessInMessage);
     ++I.InCount;
     F.TbxInMessageCount.Text = Fmt("%3d", I.InCount);

@@ -64,13 +64,10 @@ class TMessages {
 
   // A socket is open (from the start-up until talking stops, and while talking).
   bool SocketOpen() const { return FUDP != nullptr; }
-  // The datagram length of the last receive (-1 when nothing arrived); for the tests.
-  int LastReceivedLength() const { return FLastReceivedLength; }
 
  private:
   void OpenSocket();
 
   TMessagesUnits U;
   std::unique_ptr<TUdpPort> FUDP;
-  int FLastReceivedLength = -1;
 };
