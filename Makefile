@@ -5,6 +5,9 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
+export CCACHE_BASEDIR ?= $(CURDIR)
+# ccache, where present, keeps rebuilds of several work trees quick.
+CMAKE_GEN  += $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 .PHONY: all setup build build-asan test test-normal test-asan bench run format clean
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "analysis/precession_figures.h"
 #include "displays/canvas.h"
 #include "displays/compass_panel.h"
 #include "displays/u_timedisplay.h"
@@ -72,6 +73,8 @@ class TConsole {
   TReportHandling ReportHandling;
   TMessages Messages;
   int32_t DaysOfOperation = 0;
+  // The swing plane's measured and expected rates, updated at every swing record.
+  TPrecessionFigures PrecessionFigures;
 
  private:
   void WireHandlers();

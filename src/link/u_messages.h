@@ -11,6 +11,7 @@
 #include "displays/compass_panel.h"
 #include "displays/u_timedisplay.h"
 #include "link/command_message.h"
+#include "link/link_accounting.h"
 #include "link/udp_port.h"
 #include "logging/u_logging.h"
 #include "logging/u_timestrings.h"
@@ -47,6 +48,8 @@ class TMessages {
   // How long one exchange waits for the report. A simulator inside the console has answered
   // before the tick comes, so it needs no wait at all.
   int ReceiveTimeOutMs = RcvTimeOut;
+  // What the link has received, by outcome.
+  TLinkAccounting Accounting;
 
   // Shows the address and opens a socket connected to it.
   void Init_Messages();

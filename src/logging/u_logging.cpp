@@ -82,7 +82,11 @@ void TLogging::AppendLine(const std::string& FileName, std::string_view Separato
   Line += '\n';
 
   const int Fd = ::open(FileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (Fd < 0) throw EInOutError(ErrorText("Can't open log file", FileName, errno));
+  if (Fd < 0) {
+    const int Err = errno;
+    ++WriteErrors;
+    throw EInOutError(ErrorText("Can't open log file", FileName, Err));
+  }
   struct stat St {};
   const off_t SizeBefore = ::fstat(Fd, &St) == 0 ? St.st_size : -1;
   size_t Done = 0;
@@ -97,11 +101,16 @@ void TLogging::AppendLine(const std::string& FileName, std::string_view Separato
         static_cast<void>(Restored);
       }
       ::close(Fd);
+      ++WriteErrors;
       throw EInOutError(ErrorText("Can't write log file", FileName, Err));
     }
     Done += static_cast<size_t>(N);
   }
-  if (::close(Fd) != 0) throw EInOutError(ErrorText("Can't close log file", FileName, errno));
+  if (::close(Fd) != 0) {
+    const int Err = errno;
+    ++WriteErrors;
+    throw EInOutError(ErrorText("Can't close log file", FileName, Err));
+  }
 }
 
 void TLogging::AddToLog(std::string_view LogString) {
@@ -134,7 +143,15 @@ void TLogging::LogData() {
   LogStr = FormatDataRecord();
   if (MadeCompassScreenShot) LogStr += "ScreenShot,";
   MadeCompassScreenShot = false;
-  AddToLog(LogStr);
+  // The swing happened whether or not its line could be written: the hook hears of it anyway.
+  try {
+    AddToLog(LogStr);
+  } catch (...) {
+    if (OnDataRecord) OnDataRecord();
+    throw;
+  }
+  ++DataRecords;
+  if (OnDataRecord) OnDataRecord();
 }
 
 std::string TLogging::FormatPMSRecord() const {

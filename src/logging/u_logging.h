@@ -4,6 +4,8 @@
 // opened, appended and closed on its own so other programs can read the files while the run goes
 // on. A line that cannot be written raises EInOutError and leaves nothing half-written.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,12 @@ class TLogging {
   std::string PMSLogFileName;          // the current PMS log
   std::string LogStr;                  // the line being built
   bool MadeCompassScreenShot = false;  // marks the next data record "ScreenShot,"
+
+  // Swing records written to the data log, and log lines of any log that could not be written.
+  uint64_t DataRecords = 0;
+  uint64_t WriteErrors = 0;
+  // Runs after each swing record is written (the image still holds the swing's figures).
+  std::function<void()> OnDataRecord;
 
   // Sets ExeDir and LoggingPath and creates the "LogFiles" directory when it is missing.
   // False when the directory cannot be made.

@@ -1,0 +1,22 @@
+#pragma once
+// What the link has seen since the console started: every datagram received is exactly one of
+// handled, late or ignored; missed counts the reports lost in forward gaps of the sequence
+// numbers, and the missed passes count each detector's missed-pass flags of handled reports.
+
+#include <cstdint>
+
+struct TLinkAccounting {
+  uint64_t Handled = 0;  // decoded and handled
+  uint64_t Late = 0;     // repeated or behind the last handled sequence number: not handled
+  uint64_t IgnoredTooShort = 0;
+  uint64_t IgnoredWrongFirstByte = 0;
+  uint64_t Missed = 0;  // reports never seen, from forward gaps of the sequence numbers
+  uint64_t MissedCenter_Mag = 0;
+  uint64_t MissedCenter_Cap = 0;
+  uint64_t MissedRim1_Mag = 0;
+  uint64_t MissedRim2_Mag = 0;
+  int64_t LastHandledMs = -1;  // the console clock's milliseconds at the last handled report; -1 none yet
+
+  uint64_t Ignored() const { return IgnoredTooShort + IgnoredWrongFirstByte; }
+  uint64_t Received() const { return Handled + Late + Ignored(); }
+};
