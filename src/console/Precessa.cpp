@@ -1,6 +1,7 @@
 // Precessa: the operator console of a Foucault pendulum.
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QTimer>
 #include <chrono>
 #include <clocale>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "console/console_options.h"
+#include "console/data_folder.h"
 #include "console/qt/main_window.h"
 #include "console/qt/speed_driver.h"
 #include "console/simulated_clock.h"
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (Options.ShowVersion) {
-    std::printf("%s%s\n", Title, VersionString);
+    std::printf("precessa %s\n", PRECESSA_VERSION);
     return 0;
   }
 
@@ -82,11 +84,16 @@ int main(int argc, char** argv) {
   TConsole Console(Canvas, Clock, Ports);
   TMainWindow Window(Console, Canvas);
 
-  const std::string DataDir =
-      Options.DataDir.empty() ? QCoreApplication::applicationDirPath().toStdString() : Options.DataDir;
+  const TDataFolder Data =
+      ChooseDataFolder(Options.DataDir, QCoreApplication::applicationDirPath().toStdString(),
+                       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString());
+  if (!Data.Memo.empty()) {
+    Console.Form.MemoAdd(Data.Memo);
+    std::fprintf(stderr, "%s: %s\n", Program.c_str(), Data.Memo.c_str());
+  }
   // The simulator inside the console answers each command before the next tick comes.
   if (Simulator) Console.Messages.ReceiveTimeOutMs = 0;
-  Console.FormCreate(DataDir, Options.ControllerHost, Options.ControllerPort);
+  Console.FormCreate(Data.Dir, Options.ControllerHost, Options.ControllerPort);
   Window.SyncAll();
   Window.show();
 
