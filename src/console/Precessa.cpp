@@ -6,6 +6,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ std::unique_ptr<TBobSimulator> StartSimulator(const TConsoleOptions& Options, st
 int main(int argc, char** argv) {
   std::vector<std::string> Arguments(argv + 1, argv + argc);
   const TParsedOptions Parsed = ParseConsoleOptions(Arguments);
-  const std::string Program = argc > 0 ? argv[0] : "precessa";
+  const std::string Program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "precessa";
   if (!Parsed.Error.empty()) {
     std::fprintf(stderr, "%s: %s\n%s", Program.c_str(), Parsed.Error.c_str(), ConsoleUsage(Program).c_str());
     return 2;

@@ -17,7 +17,7 @@ namespace {
 // A root with the places a console can start from: a build folder, an installed program's
 // folder (a "bin" with "share/precessa" beside it) and the user's data home.
 class DataFolderTest : public ::testing::Test {
- protected:
+ public:
   std::string At(const std::string& Relative) const { return (Root.Path() / Relative).string(); }
   std::string Folder(const std::string& Relative) const {
     fs::create_directories(Root.Path() / Relative);

@@ -55,8 +55,9 @@ check "description with a summary and a long text" [ "$(field Description | wc -
 depends=$(field Depends)
 echo "Depends: $depends"
 # Computed from the programs' libraries: the C library and Qt's widgets at least.
+depends_names=$(tr ',' '\n' <<<"$depends" | sed -e 's/^ *//' -e 's/ .*//')
 for lib in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6; do
-  check "Depends names $lib" grep -Eq "(^|, )$lib( |,|$)" <<<"$depends"
+  check "Depends names $lib" grep -Fxq "$lib" <<<"$depends_names"
 done
 
 echo "== unpacking"
@@ -105,7 +106,7 @@ for entry in "$share/applications/$app_id.desktop" "$share/precessa/examples/pre
   check "desktop-file-validate $(basename "$entry")" desktop-file-validate "$entry"
 done
 check "appstreamcli validate" appstreamcli validate --no-net "$share/metainfo/$app_id.metainfo.xml"
-check "lintian" lintian --fail-on error --no-tag-display-limit "$deb"
+check "lintian" lintian --fail-on error --tag-display-limit 0 "$deb"
 
 echo "== the installed console with an unwritable program folder"
 # Permission bits do not hold root back, so root runs the console as nobody.
@@ -132,16 +133,16 @@ data_log=$(ls "$logs"/*.log 2>/dev/null | head -n1)
 check "a data log in the user's folder" [ -n "$data_log" ]
 if [ -n "$data_log" ]; then
   check "the data log starts with \"**$caption\"" grep -q "^.*\*\*$caption\$" <(head -n1 "$data_log")
-  check "the data log holds swing records" [ "$(grep -vc '^.*\*\*' "$data_log")" -ge 2 ]
+  check "the data log tells that the console talked" grep -q '\*\* Talk On$' "$data_log"
 fi
-check "an event log in the user's folder" compgen -G "$logs/*.event"
+check "an event log in the user's folder" compgen -G "$logs/*.event" >/dev/null
 
 # --data-dir still decides.
 given=$work/given
 mkdir -m 777 "$given"
 rm -rf "$xdg/precessa"
 run_console "$work/console-given.txt" --data-dir "$given" || fail "the console with --data-dir exits with $?"
-check "--data-dir holds the logs" compgen -G "$given/LogFiles/*.log"
+check "--data-dir holds the logs" compgen -G "$given/LogFiles/*.log" >/dev/null
 check "--data-dir leaves the user's folder alone" [ ! -e "$xdg/precessa" ]
 check "--data-dir needs no memo" [ "$(grep -c 'Logs in' "$work/console-given.txt")" -eq 0 ]
 
