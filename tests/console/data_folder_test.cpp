@@ -45,8 +45,7 @@ struct TChoiceCase {
 TEST_F(DataFolderTest, TheFolderFollowsTheExecutablesFolderAndTheCommandLine) {
   const TChoiceCase Cases[] = {
       {"build folder", [](DataFolderTest& T) { return T.Folder("build"); }, "", "exe", ""},
-      {"build folder with a trailing slash", [](DataFolderTest& T) { return T.Folder("build") + "/"; }, "", "exe",
-       ""},
+      {"build folder with a trailing slash", [](DataFolderTest& T) { return T.Folder("build") + "/"; }, "", "exe", ""},
       {"installed program",
        [](DataFolderTest& T) {
          T.Folder("usr/share/precessa");
@@ -59,8 +58,7 @@ TEST_F(DataFolderTest, TheFolderFollowsTheExecutablesFolderAndTheCommandLine) {
          return T.Folder("usr/bin");
        },
        "given", "given", ""},
-      {"a bin folder of something else", [](DataFolderTest& T) { return T.Folder("opt/tools/bin"); }, "", "exe",
-       ""},
+      {"a bin folder of something else", [](DataFolderTest& T) { return T.Folder("opt/tools/bin"); }, "", "exe", ""},
       {"folder not writable",
        [](DataFolderTest& T) {
          const std::string Dir = T.Folder("readonly");
