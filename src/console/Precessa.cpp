@@ -86,6 +86,9 @@ int main(int argc, char** argv) {
       Options.DataDir.empty() ? QCoreApplication::applicationDirPath().toStdString() : Options.DataDir;
   // The simulator inside the console answers each command before the next tick comes.
   if (Simulator) Console.Messages.ReceiveTimeOutMs = 0;
+  // Beside its simulated pendulum the console starts, without a parameter file, from the demo set
+  // made for that pendulum, so that everything it shows is alive at once.
+  Console.UseDemoParameters = Options.Simulate;
   Console.FormCreate(DataDir, Options.ControllerHost, Options.ControllerPort);
   Window.SyncAll();
   Window.show();

@@ -25,12 +25,12 @@ constexpr const char* Amplitude = "GbxAmplitudeControl";
 constexpr const char* Resonance = "GbxResonanceParameters";
 constexpr const char* PMS = "GbxPMS";
 
-constexpr TFontSpec FontTalk{"Arial", 16, true, clWhite};
+constexpr TFontSpec FontTalk{FamilySans, 16, true, clWhite};
 constexpr TFontSpec FontLetter(TColor Color) {
-  return TFontSpec{"Arial", 11, true, Color};
+  return TFontSpec{FamilySans, 11, true, Color};
 }
 constexpr TFontSpec FontTrace(TColor Color) {
-  return TFontSpec{"Arial", 11, false, Color};
+  return TFontSpec{FamilySans, 11, false, Color};
 }
 
 std::vector<TControlLayout<TFormMain>> BuildLayout() {
@@ -117,7 +117,8 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .At(6, 97, 152, 21)
           .Text("LogFileName")
           .Tip("LogFile Name")
-          .ReadOnlyField(),
+          .ReadOnlyField()
+          .ShowsEnd(),
       R::Button(CTL(ButtNewFileName))
           .In(General)
           .At(162, 96, 74, 23)

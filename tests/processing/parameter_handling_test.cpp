@@ -319,7 +319,7 @@ TEST_F(ParameterHandlingTest, FileReachesVariablesFieldsModesAndFlagsAndWritesBa
   // The frequency word is not in the file: 0 until "Defaults" or a spinner step.
   EXPECT_EQ(P.DDS_FrequencyWord, 0u);
   EXPECT_EQ(F.TbxControlPeriod.Text, "         nan");  // 0 / 0 through divider T5 0
-  EXPECT_TRUE(P.SendFrequencyWord);
+  EXPECT_FALSE(P.SendFrequencyWord);                   // the controller is never asked to take over word 0
 
   Handling.WriteParametersToFile();
   EXPECT_EQ(ReadFile(FilePath()), Joined(ChosenFileLines));
