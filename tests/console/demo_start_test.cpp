@@ -142,9 +142,9 @@ TEST_F(DemoStart, TheDemoSetDescribesTheSimulatedPendulumAndEverythingComesAlive
   Run.RunSeconds(60);
   const double Settled = Run.Events().front().first + TDemoRun::SettleMs / 1000.0;
   for (const auto& [Seconds, Text] : Run.Events()) {
-    for (const char* Missed : MissedLines)
-      if (Seconds > Settled) EXPECT_NE(Text, Missed) << "at " << Seconds;
     EXPECT_EQ(Text.find("taken from controller"), std::string::npos);  // the demo has its word
+    if (Seconds <= Settled) continue;
+    for (const char* Missed : MissedLines) EXPECT_NE(Text, Missed) << "at " << Seconds;
   }
   EXPECT_EQ(Run.MissedBitsAfterSettling, 0u) << "no pass of any detector missed once the swing has settled";
 

@@ -66,8 +66,9 @@ TEST_F(FirstLook, FieldsShowTheBeginningOfTheirTextAndTheFileNameItsEnd) {
     EXPECT_EQ(Edit->text().toStdString(), C.Text);
     EXPECT_EQ(Edit->cursorPosition(), C.ShowsEnd ? static_cast<int>(C.Text.size()) : 0);
     // The first character is drawn inside the field (or the last one, for the file name).
+    Edit->grab();  // the field scrolls its text when it paints
     const QRect Inside = Edit->contentsRect();
-    const int At = Edit->cursorRect().center().x();
+    const int At = Edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
     EXPECT_TRUE(Inside.contains(At, Inside.center().y())) << At;
   }
 }

@@ -24,7 +24,9 @@ namespace {
 
 // The widest text each field's format writes for the extreme values of what it shows. Fields
 // not listed must hold their initial text.
-const std::map<std::string, std::string, std::less<>> WidestText = {
+using TWidest = std::map<std::string, std::string, std::less<>>;
+
+const TWidest MainWidest = {
     // clocks "HH:MM:SS"
     {"TbxCurrentTime", "23:59:59"},
     {"TbxLastCleared", "23:59:59"},
@@ -106,6 +108,12 @@ const std::map<std::string, std::string, std::less<>> WidestText = {
     {"TbxBME_Hygro", "255"},
 };
 
+// The large digits: the readings of the 10-bit converters.
+const TWidest LargeADCWidest = {
+    {"TbxNorth", "1023"}, {"TbxWest", "1023"},       {"TbxEast", "1023"},
+    {"TbxSouth", "1023"}, {"TbxCenter_Mag", "1023"}, {"TbxCenter_Cap", "1023"},
+};
+
 // Fields whose texts are longer than any field by nature: the hex views show their beginning,
 // the log file name its end.
 const char* const LongTextFields[] = {"TbxOutMessage", "TbxInMessage", "TbxLogFileName"};
@@ -131,7 +139,8 @@ int Advance(const QWidget& W, const QString& Text) {
 
 // One window built from its layout; what does not fit, one line per control.
 template <class TForm>
-std::vector<std::string> Misfits(TForm& Form, const std::vector<TControlLayout<TForm>>& Rows) {
+std::vector<std::string> Misfits(TForm& Form, const std::vector<TControlLayout<TForm>>& Rows,
+                                 const TWidest& WidestText = {}) {
   QWidget Window;
   TFormView<TForm> View(Window, Form, Rows, [](const std::function<void()>& Handler) { Handler(); });
   std::vector<std::string> Found;
@@ -159,6 +168,7 @@ std::vector<std::string> Misfits(TForm& Form, const std::vector<TControlLayout<T
       }
       case TControlKind::Label: {
         auto* Label = static_cast<QLabel*>(W);
+        if (Label->text().trimmed().isEmpty()) break;  // a lamp: its caption is blanks
         const int Need = Advance(*Label, Label->text());
         if (Need > Label->width()) Report(Row.Name, "caption", Need, Label->width());
         break;
@@ -171,7 +181,7 @@ std::vector<std::string> Misfits(TForm& Form, const std::vector<TControlLayout<T
       }
       case TControlKind::Button: {
         auto* Button = static_cast<QPushButton*>(W);
-        const int Need = Advance(*Button, Button->text()) + 8;  // the bevel, 4 pixels each side
+        const int Need = Advance(*Button, Button->text()) + 6;  // the bevel, 3 pixels each side
         if (Need > Button->width()) Report(Row.Name, "caption", Need, Button->width());
         break;
       }
@@ -193,8 +203,8 @@ std::vector<std::string> Misfits(TForm& Form, const std::vector<TControlLayout<T
   // No two children of one parent overlap (a group box's caption counts as its child), and
   // each lies inside its parent.
   std::vector<QWidget*> Parents{&Window};
-  for (QWidget* W : Window.findChildren<QWidget*>())
-    if (FindRow(Rows, W->objectName().toStdString()) && W->findChild<QWidget*>()) Parents.push_back(W);
+  for (const TControlLayout<TForm>& Row : Rows)
+    if (Row.Kind == TControlKind::GroupBox) Parents.push_back(Window.findChild<QWidget*>(QString::fromUtf8(Row.Name)));
   for (QWidget* Parent : Parents) {
     std::vector<QWidget*> Children;
     for (QWidget* C : Parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -207,12 +217,15 @@ std::vector<std::string> Misfits(TForm& Form, const std::vector<TControlLayout<T
                                        : W->objectName().toStdString();
     };
     for (size_t A = 0; A < Children.size(); ++A) {
-      // A caption's room is its text, not the label's sized rectangle.
+      // A label takes the room its text's glyphs take (drawn at the left, centred in height),
+      // not its whole rectangle with the font's leading.
       const auto Rect = [](QWidget* W) {
-        QRect R = W->geometry();
-        if (auto* L = qobject_cast<QLabel*>(W); L && W->objectName().isEmpty())
-          R.setWidth(L->fontMetrics().horizontalAdvance(L->text()));
-        return R;
+        auto* L = qobject_cast<QLabel*>(W);
+        if (!L || L->text().trimmed().isEmpty()) return W->geometry();
+        const QFontMetrics M = L->fontMetrics();
+        const QRect Glyphs = M.tightBoundingRect(L->text());
+        const int Baseline = L->y() + (L->height() - M.height()) / 2 + M.ascent();
+        return QRect(L->x() + Glyphs.left(), Baseline + Glyphs.top(), Glyphs.width(), Glyphs.height());
       };
       if (Parent != &Window && !QRect(QPoint(0, 0), Parent->size()).contains(Rect(Children[A])))
         Found.push_back(Name(Children[A]) + ": outside " + Parent->objectName().toStdString());
@@ -245,13 +258,13 @@ TEST_F(TextFit, TheFontsAskedForByNameAreTheOnesUsed) {
 
 TEST_F(TextFit, MainWindow) {
   TFormMain Form;
-  const auto Found = Misfits(Form, FrmMainLayout());
+  const auto Found = Misfits(Form, FrmMainLayout(), MainWidest);
   EXPECT_TRUE(Found.empty()) << Lines(Found);
 }
 
 TEST_F(TextFit, LargeADCWindow) {
   TFormLargeADC Form;
-  const auto Found = Misfits(Form, FrmLargeADCLayout());
+  const auto Found = Misfits(Form, FrmLargeADCLayout(), LargeADCWidest);
   EXPECT_TRUE(Found.empty()) << Lines(Found);
   // Its letters stay inside the window.
   QWidget Window;

@@ -23,7 +23,7 @@ TEST(WindowPlacement, DesignPlaceWhenItFitsElseTheLeastMoveThatMakesItFit) {
       {"too low: up by the overhang", {100, 850, 300, 200}, Screen1400, 100, 700},
       {"left of the area: onto it", {-50, 10, 300, 200}, Screen1400, 0, 10},
       {"area not at the origin (panel on the left and top)", {10, 5, 300, 200}, {64, 32, 1336, 868}, 64, 32},
-      {"second screen to the right", {2000, 24, 1278, 710}, {1920, 0, 1366, 768}, 2008, 24},
+      {"second screen to the right, beyond its edge", {2100, 24, 1278, 710}, {1920, 0, 1366, 768}, 2008, 24},
       {"screen smaller than the window: top-left visible", {592, 24, 1278, 710}, {0, 0, 1024, 600}, 0, 0},
       {"narrower only: left edge visible, height kept", {592, 24, 1278, 710}, {0, 0, 1024, 900}, 0, 24},
   };
