@@ -94,6 +94,9 @@ int main(int argc, char** argv) {
   }
   // The simulator inside the console answers each command before the next tick comes.
   if (Simulator) Console.Messages.ReceiveTimeOutMs = 0;
+  // Beside its simulated pendulum the console starts, without a parameter file, from the demo set
+  // made for that pendulum, so that everything it shows is alive at once.
+  Console.UseDemoParameters = Options.Simulate;
   Console.FormCreate(Data.Dir, Options.ControllerHost, Options.ControllerPort);
   Window.SyncAll();
   Window.show();

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "console/demo_parameter_text.h"
 #include "logging/text_format.h"
 #include "model/text_limits.h"
 
@@ -95,12 +96,15 @@ TConsole::TConsole(TCanvas& Canvas, const TClock& Clock, TUdpPortFactory& Ports)
       TimeDisplayPanel(Canvas, TimeDisplayControls(Form), Image, TimeStrings, Logging),
       Drive(Parameters, Form),
       ParameterHandling(Parameters, Form, Drive, Logging, Image),
+      FrequencyWordAdoption(Parameters, Form, Drive, Logging, Image),
       CommandMessage(Parameters, Image, Logging),
       Quadrature(Image),
       Position(Image, Parameters, Form, Logging, Quadrature, Canvas, CompassPanel.Compass),
       ReportHandling(Image, Parameters, Form, FrmLargeADC, Logging, TimeDisplayPanel, Position),
       Messages(TMessagesUnits{Image, Parameters, Form, TimeStrings, Logging, CommandMessage, ParameterHandling,
-                              CompassPanel, TimeDisplayPanel, Ports, [this] { ReportHandling.ProcessInMessage(); }}) {
+                              CompassPanel, TimeDisplayPanel, Ports, [this] {
+                                if (ReportHandling.ProcessInMessage()) FrequencyWordAdoption.ReportHandled();
+                              }}) {
   OnError = [](const std::string& Message) { std::fprintf(stderr, "%s\n", Message.c_str()); };
   WireHandlers();
 }
@@ -161,7 +165,7 @@ void TConsole::WireHandlers() {
   F.ButtNewFileName.OnClick = [this] { Logging.NewLogFileNames(); };
   F.ButtClearSelf.OnClick = [&P] { P.ClearDidResyncMyself = true; };
   F.ButtReSync4.OnClick = [this] { ButtReSyncClick(); };
-  F.ButtOtherHalf4.OnClick = [&P] { P.InvertHalfSwing = true; };
+  F.ButtOtherHalf4.OnClick = [this] { ButtOtherHalfClick(); };
   F.ButtClearMemo.OnClick = [&F] { F.Memo.Clear(); };
   F.CbxEnableDrive.OnChange = [this] { CbxEnableDriveChange(); };
   F.CbxForceMaximumDriveCurrent.OnChange = [this] { CbxForceMaximumDriveCurrentChange(); };
@@ -206,7 +210,12 @@ void TConsole::FormCreate(const std::string& DataDir, const std::string& Host, c
   if (!Logging.PrepareLoggingPath(DataDir)) Form.MemoAdd("Err Dir Logfiles");
   Dispatch([this] { Logging.NewLogFileNames(); });
   Parameters.ParameterFileName = Logging.LoggingPath + "Parameters.txt";
-  Dispatch([this] { ParameterHandling.ReadParametersOrSetDefaults(); });
+  Dispatch([this] {
+    if (UseDemoParameters)
+      ParameterHandling.ReadParametersOrSetDemo(DemoParameterText);
+    else
+      ParameterHandling.ReadParametersOrSetDefaults();
+  });
   Dispatch([this] { Form.CbxEnableDrive.SetChecked(true); });
   Dispatch([this] { Form.CbxAutoZeroPositionData.SetChecked(true); });
   Dispatch([this] { Form.RB1Quarter.SetChecked(true); });
@@ -231,6 +240,16 @@ void TConsole::ButtReSyncClick() {
   Parameters.ForceResync = true;
   Logging.AddToLog("** ForceResync");
   Logging.AddToEventLog("ForceResync");
+}
+
+void TConsole::ButtOtherHalfClick() {
+  // The request shares its bit with the frequency word's: with a word of 0 the controller would
+  // take that word over and stop its DDS instead of turning its half-swing count.
+  if (Parameters.DDS_FrequencyWord == 0) {
+    Form.MemoAdd("Other Half not sent: DDS_FrequencyWord is 0");
+    return;
+  }
+  Parameters.InvertHalfSwing = true;
 }
 
 void TConsole::CbxEnableDriveChange() {

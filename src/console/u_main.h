@@ -26,6 +26,7 @@
 #include "model/process_image.h"
 #include "precessa_version.h"
 #include "processing/drive_settings.h"
+#include "processing/frequency_word_adoption.h"
 #include "processing/parameter_handling.h"
 #include "processing/u_calc_position.h"
 #include "processing/u_calc_quadrature.h"
@@ -48,6 +49,9 @@ class TConsole {
   // told otherwise). An error in one step is reported and the start-up goes on.
   void FormCreate(const std::string& DataDir, const std::string& Host = DefaultArduinoIP,
                   const std::string& Port = ArduinoPort);
+  // The console talks to the simulated pendulum: without a usable parameter file the start-up
+  // takes the demo set made for that pendulum instead of the defaults (and stores it as the file).
+  bool UseDemoParameters = false;
 
   // Runs one event's handler. An error ends that handler only: one memo line "Error: " + the
   // message, the same on OnError (stderr unless replaced), and the console carries on.
@@ -68,6 +72,7 @@ class TConsole {
   TTimeDisplayPanel TimeDisplayPanel;
   TDriveSettings Drive;
   TParameterHandling ParameterHandling;
+  TFrequencyWordAdoption FrequencyWordAdoption;
   TCommandMessage CommandMessage;
   TCalcQuadrature Quadrature;
   TCalcPosition Position;
@@ -81,6 +86,7 @@ class TConsole {
   void WireHandlers();
   void ButtEnterCommentClick();
   void ButtReSyncClick();
+  void ButtOtherHalfClick();
   void CbxEnableDriveChange();
   void CbxForceMaximumDriveCurrentChange();
   void CbxForceMinimumDriveCurrentChange();

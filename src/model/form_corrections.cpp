@@ -7,8 +7,8 @@ namespace {
 
 using R = TLayoutRows<TFormCorrections>;
 
-constexpr TFontSpec FontDefault{"", 0, false, clBlack};
-constexpr TFontSpec FontHeader{"", 0, true, clBlack};
+constexpr TFontSpec FontDefault{FamilySans, 13, false, clBlack};
+constexpr TFontSpec FontHeader{FamilySans, 13, true, clBlack};
 
 // A factor: read-only, 46 x 24, outside the tab order, one blank until something fills it.
 constexpr TControlLayout<TFormCorrections> Factor(const char* Name, TTextField TFormCorrections::*Ref, int Left,

@@ -7,8 +7,8 @@ namespace {
 
 using R = TLayoutRows<TFormLargeADC>;
 
-constexpr TFontSpec FontDigits{"", 100, true, clBlack};
-constexpr TFontSpec FontLetters{"", 40, true, clBlack};
+constexpr TFontSpec FontDigits{FamilySans, 100, true, clBlack};
+constexpr TFontSpec FontLetters{FamilySans, 40, true, clBlack};
 
 // A reading: read-only, 250 x 100, "1023" until the first report, no mouse cursor over it.
 constexpr TControlLayout<TFormLargeADC> Reading(const char* Name, TTextField TFormLargeADC::*Ref, int Left, int Top) {
@@ -32,7 +32,7 @@ const TWindowLayout& FrmLargeADCWindow() {
                                     .Caption = "Large ADC Values",
                                     .Bounds = {21, 87, 777, 340},
                                     .Color = clSkyBlue,
-                                    .Font = {"", 0, false, clBlack}};
+                                    .Font = FontWindowDefault};
   return Window;
 }
 

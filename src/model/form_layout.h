@@ -30,14 +30,20 @@ struct TFontSpec {
   bool FixedPitch = false;
 };
 
-inline constexpr TFontSpec FontWindowDefault{"Arial", 13, false, clBlack};
-inline constexpr TFontSpec FontGroupCaption{"Arial", 16, true, clWhite};
-inline constexpr TFontSpec FontInGroup{"Arial", 11, false, clWhite};  // labels and check boxes
-inline constexpr TFontSpec FontRadioInGroup{"Arial", 11, true, clWhite};
-inline constexpr TFontSpec FontField{"Sans", 11, false, clBlack};  // text fields and most buttons
-inline constexpr TFontSpec FontClock{"Arial", 24, true, clBlack};
-inline constexpr TFontSpec FontArialButton{"Arial", 13, false, clBlack};
-inline constexpr TFontSpec FontMemo{"Sans", 13, false, clBlack, true};
+// The windows are drawn for Arial's metrics. The fonts are asked for by name, so the layout does
+// not depend on what the machine substitutes for "Arial" or "Sans": Liberation Sans has Arial's
+// metrics, Liberation Mono is a true fixed pitch.
+inline constexpr const char* FamilySans = "Liberation Sans";
+inline constexpr const char* FamilyMono = "Liberation Mono";
+
+inline constexpr TFontSpec FontWindowDefault{FamilySans, 13, false, clBlack};
+inline constexpr TFontSpec FontGroupCaption{FamilySans, 16, true, clWhite};
+inline constexpr TFontSpec FontInGroup{FamilySans, 11, false, clWhite};  // labels and check boxes
+inline constexpr TFontSpec FontRadioInGroup{FamilySans, 11, true, clWhite};
+inline constexpr TFontSpec FontField{FamilySans, 11, false, clBlack};  // text fields and most buttons
+inline constexpr TFontSpec FontClock{FamilySans, 24, true, clBlack};
+inline constexpr TFontSpec FontArialButton{FamilySans, 13, false, clBlack};
+inline constexpr TFontSpec FontMemo{FamilyMono, 13, false, clBlack, true};
 
 // A label whose bounds have no size is sized to its caption.
 struct TBounds {
@@ -71,6 +77,7 @@ struct TControlLayout {
   int TabOrder = -1;      // -1: the platform's order
   bool TabStop = true;
   bool ShowCursor = true;    // false: no mouse cursor over the control
+  bool ShowEnd = false;      // a text field that shows the end of a text too long for it
   const char* Handler = "";  // the handler that serves it, "" for none
 
   // Row builders, so the tables read one control per line.
@@ -88,6 +95,7 @@ struct TControlLayout {
   constexpr TControlLayout Tab(int Order) const { return With(&TControlLayout::TabOrder, Order); }
   constexpr TControlLayout NoTabStop() const { return With(&TControlLayout::TabStop, false); }
   constexpr TControlLayout NoCursor() const { return With(&TControlLayout::ShowCursor, false); }
+  constexpr TControlLayout ShowsEnd() const { return With(&TControlLayout::ShowEnd, true); }
   constexpr TControlLayout Serves(const char* H) const { return With(&TControlLayout::Handler, H); }
 
  private:

@@ -26,12 +26,12 @@ constexpr const char* Amplitude = "GbxAmplitudeControl";
 constexpr const char* Resonance = "GbxResonanceParameters";
 constexpr const char* PMS = "GbxPMS";
 
-constexpr TFontSpec FontTalk{"Arial", 16, true, clWhite};
+constexpr TFontSpec FontTalk{FamilySans, 16, true, clWhite};
 constexpr TFontSpec FontLetter(TColor Color) {
-  return TFontSpec{"Arial", 11, true, Color};
+  return TFontSpec{FamilySans, 11, true, Color};
 }
 constexpr TFontSpec FontTrace(TColor Color) {
-  return TFontSpec{"Arial", 11, false, Color};
+  return TFontSpec{FamilySans, 11, false, Color};
 }
 
 std::vector<TControlLayout<TFormMain>> BuildLayout() {
@@ -115,13 +115,14 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .Serves("ButtEnterCommentClick"),
       R::Field(CTL(TbxLogFileName))
           .In(General)
-          .At(6, 97, 152, 21)
+          .At(6, 97, 144, 21)
           .Text("LogFileName")
           .Tip("LogFile Name")
-          .ReadOnlyField(),
+          .ReadOnlyField()
+          .ShowsEnd(),
       R::Button(CTL(ButtNewFileName))
           .In(General)
-          .At(162, 96, 74, 23)
+          .At(153, 96, 83, 23)
           .Text("New File Name")
           .Tip("Create a New LogFile ame")
           .Serves("ButtNewFileNameClick"),
@@ -156,25 +157,25 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
       R::Label(CTL(LblDaysOfOperation)).In(Communication).At(196, 2, 40, 16).Text("0").Tip("Days of Operation"),
       R::Field(CTL(TbxOutMessageCount))
           .In(Communication)
-          .At(6, 22, 46, 21)
+          .At(6, 22, 42, 21)
           .Text("OutCnt")
           .Tip("Count of outgoing Messages")
           .ReadOnlyField(),
       R::Field(CTL(TbxOutMessageLength))
           .In(Communication)
-          .At(54, 22, 30, 21)
+          .At(50, 22, 28, 21)
           .Text(" Len")
           .Tip("Length of outgoing Message")
           .ReadOnlyField(),
       R::Field(CTL(TbxArduinoIP))
           .In(Communication)
-          .At(86, 22, 92, 21)
+          .At(80, 22, 90, 21)
           .Text("ArduinoIP")
           .Tip("IPv4 Address of Arduino")
           .ReadOnlyField(),
       R::Button(CTL(ButtResetArduino))
           .In(Communication)
-          .At(180, 21, 56, 23)
+          .At(172, 21, 64, 23)
           .Text("Reset FW")
           .Tip("Reset Arduino + hardware")
           .Look(FontArialButton)
@@ -217,24 +218,24 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .At(4, 20, 40, 20)
           .Text("999")
           .Tip("** Timing of Center of Drive Pulse"),
-      R::Label("LblDrive_Position", "Pos").In(Drive).At(48, 23, 26, 14),
+      R::Label("LblDrive_Position", "Pos").In(Drive).At(46, 23, 20, 14),
       R::CheckBox(CTL(CbxEnableDrive))
           .In(Drive)
-          .At(76, 21, 50, 17)
+          .At(66, 21, 60, 17)
           .Text("Enable")
           .Tip("Enable Drive Pulses.")
           .Serves("CbxEnableDriveChange"),
       R::Field(CTL(TbxDrive_Width)).In(Drive).At(4, 46, 40, 20).Text("999").Tip("** Width of Drive Pulse"),
-      R::Label("LblDrive_Width", "Width").In(Drive).At(48, 49, 28, 14),
+      R::Label("LblDrive_Width", "Width").In(Drive).At(46, 49, 30, 14),
       R::Field(CTL(TbxDrive_MaximalCurrent))
           .In(Drive)
           .At(4, 72, 40, 20)
           .Text("99")
           .Tip("** Maximum Drive Current 0..1023"),
-      R::Label("LblDrive_MaximalCurrent", "Max ").In(Drive).At(48, 75, 26, 14),
+      R::Label("LblDrive_MaximalCurrent", "Max ").In(Drive).At(46, 75, 25, 14),
       R::CheckBox(CTL(CbxForceMaximumDriveCurrent))
           .In(Drive)
-          .At(76, 73, 50, 17)
+          .At(72, 73, 54, 17)
           .Text("Force")
           .Tip("Force Maximum Drive Current")
           .Serves("CbxForceMaximumDriveCurrentChange"),
@@ -243,10 +244,10 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .At(4, 98, 40, 20)
           .Text("99")
           .Tip("** Minimum Drive Current 0..1023"),
-      R::Label("LblDrive_MinimalCurrent", "Min").In(Drive).At(48, 101, 26, 14),
+      R::Label("LblDrive_MinimalCurrent", "Min").In(Drive).At(46, 101, 25, 14),
       R::CheckBox(CTL(CbxForceMinimumDriveCurrent))
           .In(Drive)
-          .At(76, 99, 50, 17)
+          .At(72, 99, 54, 17)
           .Text("Force")
           .Tip("Force Minimum Drive Current")
           .Serves("CbxForceMinimumDriveCurrentChange"),
@@ -288,13 +289,13 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
       R::Label("LblCapacitive", "Capacitive").In(Center).At(110, 18, 54, 14),
       R::CheckBox(CTL(CbxEnableDetectorCenterPass_Mag))
           .In(Center)
-          .At(4, 34, 56, 17)
+          .At(4, 34, 58, 17)
           .Text("Detect")
           .Tip("** Enable CenterPass Detector Magnetic")
           .Serves("CbxEnableDetectorCenterPass_MagChange"),
       R::CheckBox(CTL(CbxEnableDetectorCenterPass_Cap))
           .In(Center)
-          .At(112, 34, 50, 17)
+          .At(106, 34, 58, 17)
           .Text("Detect")
           .Tip("* *Enable CenterPass Detector Capacitive")
           .Serves("CbxEnableDetectorCenterPass_CapChange"),
@@ -387,14 +388,14 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
       // Rim parameters: rim sync across the top, rim 1 column, row labels, rim 2 column
       R::Radio(CTL(RBRimSyncByCenter_Mag))
           .In(Rim)
-          .At(4, 18, 48, 17)
+          .At(4, 18, 52, 17)
           .Text(" Mag")
           .Tip("** Use Center Pass Magnetic to synchronize Rim Detection")
           .Serves("RBRimSyncByCenter_MagChange"),
-      R::Radio(CTL(RBRimSyncByCenter_Cap)).In(Rim).At(54, 18, 44, 17).Text("Cap").Serves("RBRimSyncByCenter_CapChange"),
+      R::Radio(CTL(RBRimSyncByCenter_Cap)).In(Rim).At(58, 18, 47, 17).Text("Cap").Serves("RBRimSyncByCenter_CapChange"),
       R::Radio(CTL(RBRimSyncByNone))
           .In(Rim)
-          .At(100, 18, 62, 17)
+          .At(107, 18, 55, 17)
           .Text("None")
           .Tip("** Rim Detection not synchronized (will produce garbage)")
           .Ticked()
@@ -612,44 +613,44 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .Tip("Output of Position Sensor South")
           .ReadOnlyField(),
       R::Label("LblSouth", "S").In(PMS).At(94, 71, 12, 14).Look(FontLetter(clAqua)),
-      R::Label("LblGridPos", "Pos").In(PMS).At(166, 18, 38, 14),
-      R::Label("LblGridFarest", "Farest").In(PMS).At(206, 18, 38, 14),
-      R::Label("LblGridAutoZero", "AutoZero").In(PMS).At(246, 18, 40, 14),
-      R::Label("LblGridNS", "NS").In(PMS).At(144, 37, 20, 14),
+      R::Label("LblGridPos", "Pos").In(PMS).At(157, 18, 38, 14),
+      R::Label("LblGridFarest", "Farest").In(PMS).At(197, 18, 38, 14),
+      R::Label("LblGridAutoZero", "AutoZero").In(PMS).At(237, 18, 49, 14),
+      R::Label("LblGridNS", "NS").In(PMS).At(138, 37, 18, 14),
       R::Field(CTL(TbxPosNS))
           .In(PMS)
-          .At(166, 34, 38, 20)
+          .At(157, 34, 38, 20)
           .Text("----")
           .Tip("Current relative Position on North-South axis")
           .ReadOnlyField(),
       R::Field(CTL(TbxFarestNS))
           .In(PMS)
-          .At(206, 34, 38, 20)
+          .At(197, 34, 38, 20)
           .Text("----")
           .Tip("Farest position N-S found")
           .ReadOnlyField(),
       R::Field(CTL(TbxAutoZeroNS))
           .In(PMS)
-          .At(246, 34, 38, 20)
+          .At(237, 34, 49, 20)
           .Text("----")
           .Tip("Actual AutoZero  Correction N-S")
           .ReadOnlyField(),
-      R::Label("LblGridEW", "EW").In(PMS).At(144, 59, 20, 14),
+      R::Label("LblGridEW", "EW").In(PMS).At(138, 59, 18, 14),
       R::Field(CTL(TbxPosEW))
           .In(PMS)
-          .At(166, 56, 38, 20)
+          .At(157, 56, 38, 20)
           .Text("----")
           .Tip("Current relative position on East-West axis")
           .ReadOnlyField(),
       R::Field(CTL(TbxFarestEW))
           .In(PMS)
-          .At(206, 56, 38, 20)
+          .At(197, 56, 38, 20)
           .Text("----")
           .Tip(" Farest position E-W found")
           .ReadOnlyField(),
       R::Field(CTL(TbxAutoZeroEW))
           .In(PMS)
-          .At(246, 56, 38, 20)
+          .At(237, 56, 49, 20)
           .Text("----")
           .Tip("Actual AutoZero  Correction E-W")
           .ReadOnlyField(),
@@ -709,11 +710,11 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .ReadOnlyField(),
       R::CheckBox(CTL(CbxPositionOnly))
           .In(PMS)
-          .At(116, 184, 100, 17)
+          .At(116, 184, 90, 17)
           .Text("Position Only")
           .Tip("Only process Position Data (diagnostics)")
           .Serves("CbxPositionOnlyChange"),
-      R::CheckBox(CTL(CbxLogPMS)).In(PMS).At(220, 184, 64, 17).Text("Log_PMS").Serves("CbxLogPMSChange"),
+      R::CheckBox(CTL(CbxLogPMS)).In(PMS).At(208, 184, 76, 17).Text("Log_PMS").Serves("CbxLogPMSChange"),
       R::Button(CTL(ButtOtherHalf4))
           .In(PMS)
           .At(4, 206, 84, 25)

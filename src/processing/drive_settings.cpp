@@ -28,7 +28,9 @@ void TDriveSettings::RecalculateFrequencies() {
   F.TbxDivider_T5_Out.Text = FormatReal("%12.10f", P.Divider_T5_Out);
   F.TbxControlFrequency.Text = FormatReal("%12.10f", P.ControlFrequency);
   F.TbxControlPeriod.Text = FormatReal("%12.10f", P.ControlPeriod);
-  P.SendFrequencyWord = true;
+  // A word of 0 would stop the DDS and with it the resonance drive: the controller is never
+  // asked to take it over, and a request still waiting for the next command is withdrawn.
+  P.SendFrequencyWord = P.DDS_FrequencyWord != 0;
 }
 
 void TDriveSettings::RecalculateAmplitudeSettings() {

@@ -14,7 +14,7 @@ class TDriveSettings {
   TDriveSettings(TParameterSet& Parameters, TFormMain& Form) : P(Parameters), F(Form) {}
 
   // DDS_FrequencyOut = word x crystal / 2^28, then the two dividers and the period; shows them
-  // and raises SendFrequencyWord.
+  // and raises SendFrequencyWord, unless the word is 0 (then no request stays pending).
   void RecalculateFrequencies();
   // SetPoint_Amplitude_Ticks for the current amplitude control mode; unchanged without one.
   void RecalculateAmplitudeSettings();

@@ -2,6 +2,7 @@
 
 #include "model/deferred_errors.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -30,7 +31,7 @@ struct TStagedValue {
 
 }  // namespace
 
-void TParameterHandling::ButtSetDefaultParametersClick() {
+void TParameterHandling::SetDefaultValues() {
   for (const TParameterDef& Row : ParameterTable()) {
     if (!Row.Default) continue;
     if (Row.Width == TParamWidth::Real)
@@ -38,6 +39,10 @@ void TParameterHandling::ButtSetDefaultParametersClick() {
     else
       SetIntegerValue(P, Row, static_cast<int64_t>(*Row.Default));
   }
+}
+
+void TParameterHandling::ButtSetDefaultParametersClick() {
+  SetDefaultValues();
   FDrive.RecalculateFrequencies();
   FDrive.RecalculateAmplitudeSettings();
   WriteParametersToTextBoxes();
@@ -136,28 +141,40 @@ bool TParameterHandling::ReadParametersFromFile() {
   }
   if (In.bad()) return RejectFile("can't be read");
 
+  const std::string Problem = TakeParameterLines(Lines);
+  if (!Problem.empty()) return RejectFile(Problem);
+  WriteParametersToTextBoxes();
+  // The derived values are recalculated even when the listing cannot be logged.
+  TDeferredErrors Deferred;
+  Deferred.Try([this] { WriteParametersToEventLog(); });
+  FDrive.RecalculateFrequencies();
+  FDrive.RecalculateAmplitudeSettings();
+  Deferred.RaiseFirst();
+  return true;
+}
+
+std::string TParameterHandling::TakeParameterLines(const std::vector<std::string>& Lines) {
   // Check every line before anything is taken over.
   std::vector<TStagedValue> Staged;
   for (const TParameterDef& Row : ParameterTable()) {
     if (Row.FileLine == 0) continue;
     const auto Where = Fmt("line %d (%s)", Row.FileLine, Row.Name);
-    if (static_cast<size_t>(Row.FileLine) > Lines.size()) return RejectFile(Where + " is missing");
+    if (static_cast<size_t>(Row.FileLine) > Lines.size()) return Where + " is missing";
     const std::string& Text = Lines[static_cast<size_t>(Row.FileLine - 1)];
     TStagedValue Value{&Row};
     if (Row.Width == TParamWidth::Bool) {
       Value.Integer = Text == "TRUE";  // exactly: "true" or "TRUE " leave the detector off
     } else if (Row.Width == TParamWidth::Real) {
       const TRealLine Result = ParseFileReal(Text, Value.Real);
-      if (Result == TRealLine::NotANumber) return RejectFile(Where + " is not a number: \"" + Text + "\"");
-      if (Result == TRealLine::DoesNotFit) return RejectFile(Where + " does not fit a real: \"" + Text + "\"");
+      if (Result == TRealLine::NotANumber) return Where + " is not a number: \"" + Text + "\"";
+      if (Result == TRealLine::DoesNotFit) return Where + " does not fit a real: \"" + Text + "\"";
     } else if (IsInteger(Row.Width)) {
-      if (!ParseFileInteger(Text, Value.Integer)) return RejectFile(Where + " is not a number: \"" + Text + "\"");
+      if (!ParseFileInteger(Text, Value.Integer)) return Where + " is not a number: \"" + Text + "\"";
       const auto Number = static_cast<long long>(Value.Integer);
       if (Row.Width == TParamWidth::Mode && (Number < 0 || Number > MaxValue(Row.Width)))
-        return RejectFile(Where + Fmt(" %lld is not a mode 0..3", Number));
+        return Where + Fmt(" %lld is not a mode 0..3", Number);
       if (Number < 0 || Number > MaxValue(Row.Width))
-        return RejectFile(Where +
-                          Fmt(" %lld does not fit 0..%lld", Number, static_cast<long long>(MaxValue(Row.Width))));
+        return Where + Fmt(" %lld does not fit 0..%lld", Number, static_cast<long long>(MaxValue(Row.Width)));
     }
     Staged.push_back(Value);
   }
@@ -173,14 +190,7 @@ bool TParameterHandling::ReadParametersFromFile() {
     else
       SetIntegerValue(P, Row, Value.Integer);
   }
-  WriteParametersToTextBoxes();
-  // The derived values are recalculated even when the listing cannot be logged.
-  TDeferredErrors Deferred;
-  Deferred.Try([this] { WriteParametersToEventLog(); });
-  FDrive.RecalculateFrequencies();
-  FDrive.RecalculateAmplitudeSettings();
-  Deferred.RaiseFirst();
-  return true;
+  return "";
 }
 
 bool TParameterHandling::CheckParameters() {
@@ -224,5 +234,38 @@ void TParameterHandling::ReadParametersOrSetDefaults() {
   F.MemoAdd("Can't Read Parameter File");
   F.MemoAdd("Setting Defaults");
   FDeferred.Try([this] { ButtSetDefaultParametersClick(); });
+  FDeferred.RaiseFirst();
+}
+
+void TParameterHandling::SetDemoParameters(std::string_view Text) {
+  std::vector<std::string> Lines;
+  size_t Begin = 0;
+  while (Begin < Text.size() && Lines.size() < static_cast<size_t>(ParameterFileLines)) {
+    const size_t End = std::min(Text.find('\n', Begin), Text.size());
+    Lines.emplace_back(Text.substr(Begin, End - Begin));
+    Begin = End + 1;
+  }
+  // The frequency word is no line of the file: the demo keeps the default one.
+  SetDefaultValues();
+  const std::string Problem = TakeParameterLines(Lines);
+  if (!Problem.empty()) {
+    // Never seen with the set built into the program; the defaults stand in for it.
+    F.MemoAdd("Demo Parameters " + Problem);
+    F.MemoAdd("Setting Defaults");
+    ButtSetDefaultParametersClick();
+    return;
+  }
+  WriteParametersToTextBoxes();
+  FDrive.RecalculateFrequencies();
+  FDrive.RecalculateAmplitudeSettings();
+  F.MemoAdd("Demo Parameters used");
+  WriteParametersToFile();
+  FLogging.AddToEventLog("Set Demo Parameters");
+  WriteParametersToEventLog();
+}
+
+void TParameterHandling::ReadParametersOrSetDemo(std::string_view Text) {
+  if (ReadParametersFromFile()) return;
+  FDeferred.Try([this, Text] { SetDemoParameters(Text); });
   FDeferred.RaiseFirst();
 }

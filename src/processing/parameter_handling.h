@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "logging/u_logging.h"
 #include "model/deferred_errors.h"
@@ -50,9 +51,21 @@ class TParameterHandling {
   // Start-up: the file, or when it cannot be read "Can't Read Parameter File", "Setting Defaults"
   // and the defaults (which write a new file).
   void ReadParametersOrSetDefaults();
+  // Beside the simulated pendulum: the demo set, the defaults with the values of Text (the 27
+  // lines of a parameter file), shown, stored as the parameter file and listed; the memo says
+  // "Demo Parameters used".
+  void SetDemoParameters(std::string_view Text);
+  // Start-up beside the simulated pendulum: the file, or when it cannot be read the demo set.
+  void ReadParametersOrSetDemo(std::string_view Text);
 
  private:
   bool RejectFile(const std::string& Problem);
+  // The 23 values of the defaults, nothing else.
+  void SetDefaultValues();
+  // Checks the lines of a parameter file and, when all are usable, takes them over (the modes
+  // into their Temp companions, the detector flags through their check boxes). The problem
+  // ("line 9 (TMissedCenter_Mag) is missing", ...) or "" when taken over.
+  std::string TakeParameterLines(const std::vector<std::string>& Lines);
   std::string FileContent() const;
 
   TParameterSet& P;

@@ -156,7 +156,10 @@ TEST_F(StartupTest, UnwritableEventLogStillRecalculatesAReadFile) {
   EXPECT_EQ(Second.Console.Parameters.AmplitudeControlMode, AmplitudeControlByRim_Mag);
   // 40000 ticks x asin(150 / 230) / (2 pi), rounded: the rim-1 pass of a 230 mm swing.
   EXPECT_EQ(Second.Console.Parameters.SetPoint_Amplitude_Ticks, 4523);
-  EXPECT_TRUE(Second.Console.Parameters.SendFrequencyWord);
+  // The frequencies were recalculated too: the file holds no word, so until the first report
+  // the period is infinite, and the controller is not asked to take word 0 over.
+  EXPECT_EQ(Second.Console.Form.TbxControlPeriod.Text, "         inf");
+  EXPECT_FALSE(Second.Console.Parameters.SendFrequencyWord);
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST(FormCorrections, WindowAndSixBlankFactors) {
     EXPECT_EQ(Row->Bounds.Height, 24);
     EXPECT_STREQ(Row->Hint, C.Hint);
     EXPECT_FALSE(Row->TabStop);
-    EXPECT_STREQ(Row->Font.Family, "Sans");
+    EXPECT_STREQ(Row->Font.Family, "Liberation Sans");
     EXPECT_EQ(Row->Font.Size, 11);
     const TTextField* Field = FindControl<TTextField>(Form, FrmCorrectionsLayout(), C.Name);
     ASSERT_NE(Field, nullptr);

@@ -31,7 +31,7 @@ TEST(FormMainWindow, WindowProperties) {
   EXPECT_EQ(W.Bounds.Height, 710);
   EXPECT_EQ(W.Color, 0xA6CAF0u);
   EXPECT_EQ(W.BorderWidth, 4);
-  EXPECT_STREQ(W.Font.Family, "Arial");
+  EXPECT_STREQ(W.Font.Family, "Liberation Sans");
   EXPECT_EQ(W.Font.Size, 13);
   EXPECT_EQ(W.Font.Color, 0x000000u);
   EXPECT_STREQ(W.FocusControl, "Memo");
@@ -72,7 +72,7 @@ TEST(FormMainWindow, GroupBoxesWherePlacedWithCaptionAndColour) {
     EXPECT_EQ(R.Bounds.Width, C.Bounds.Width);
     EXPECT_EQ(R.Bounds.Height, C.Bounds.Height);
     EXPECT_EQ(R.Color, C.Color);
-    EXPECT_STREQ(R.Font.Family, "Arial");
+    EXPECT_STREQ(R.Font.Family, "Liberation Sans");
     EXPECT_EQ(R.Font.Size, 16);
     EXPECT_TRUE(R.Font.Bold);
     EXPECT_EQ(R.Font.Color, clWhite);
@@ -570,12 +570,12 @@ TEST(FormMainWindow, MemoStartsWithOneEmptyLineAndAppends) {
 TEST(FormMainWindow, LookOfTheControls) {
   EXPECT_EQ(Row("TbxCurrentTime").Font.Size, 24);
   EXPECT_TRUE(Row("TbxCurrentTime").Font.Bold);
-  EXPECT_STREQ(Row("TbxDrive_Position").Font.Family, "Sans");
+  EXPECT_STREQ(Row("TbxDrive_Position").Font.Family, "Liberation Sans");
   EXPECT_EQ(Row("TbxDrive_Position").Font.Size, 11);
   EXPECT_EQ(Row("TbxDrive_Position").Color, clWhite);
-  EXPECT_STREQ(Row("ButtClearSelf").Font.Family, "Arial");
+  EXPECT_STREQ(Row("ButtClearSelf").Font.Family, "Liberation Sans");
   EXPECT_EQ(Row("ButtClearSelf").Font.Size, 13);
-  EXPECT_STREQ(Row("ButtResetArduino").Font.Family, "Arial");
+  EXPECT_STREQ(Row("ButtResetArduino").Font.Family, "Liberation Sans");
   EXPECT_TRUE(Row("RBSyncCharron").Font.Bold);
   EXPECT_EQ(Row("RBSyncCharron").Font.Color, clWhite);
   EXPECT_EQ(Row("RBMemoShowNone").Font.Color, clBlack);

@@ -53,7 +53,7 @@ TEST_F(DriveSettingsTest, FrequencyChainShownInItsFields) {
     EXPECT_EQ(F.TbxDivider_T5_Out.Text, C.T5Out);
     EXPECT_EQ(F.TbxControlFrequency.Text, C.Frequency);
     EXPECT_EQ(F.TbxControlPeriod.Text, C.Period);
-    EXPECT_TRUE(P.SendFrequencyWord);
+    EXPECT_EQ(P.SendFrequencyWord, C.Word != 0);  // never a take-over of word 0
   }
 }
 
@@ -175,7 +175,7 @@ TEST_F(DriveSettingsTest, FrequencyWordStepsFromTheFieldAndStopsAtTheEnds) {
     Drive.UdFrequencyWordClick(C.Button);
     EXPECT_EQ(P.DDS_FrequencyWord, C.Value);
     EXPECT_EQ(F.TbxDDS_FrequencyWord.Text, C.Shown);
-    EXPECT_TRUE(P.SendFrequencyWord);
+    EXPECT_EQ(P.SendFrequencyWord, C.Value != 0);
   }
   F.TbxDDS_FrequencyWord.Text = "   4992905";
   Drive.UdFrequencyWordClick(TUDBtnType::btNext);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -319,7 +320,7 @@ TEST_F(ParameterHandlingTest, FileReachesVariablesFieldsModesAndFlagsAndWritesBa
   // The frequency word is not in the file: 0 until "Defaults" or a spinner step.
   EXPECT_EQ(P.DDS_FrequencyWord, 0u);
   EXPECT_EQ(F.TbxControlPeriod.Text, "         nan");  // 0 / 0 through divider T5 0
-  EXPECT_TRUE(P.SendFrequencyWord);
+  EXPECT_FALSE(P.SendFrequencyWord);                   // the controller is never asked to take over word 0
 
   Handling.WriteParametersToFile();
   EXPECT_EQ(ReadFile(FilePath()), Joined(ChosenFileLines));
@@ -670,3 +671,63 @@ TEST_F(ParameterHandlingTest, CenterTargetFieldTakesTheComputedTargetInCenterCap
 }
 
 }  // namespace
+
+TEST_F(ParameterHandlingTest, DemoSetIsTheDefaultsWithItsLinesStoredAndListed) {
+  // A demo set: the defaults' lines with the drive on the magnetic centre pass, both detectors
+  // on, rim sync and amplitude control by the rim coil, and a compass scale of its own.
+  std::vector<std::string> Demo = DefaultFileLines;
+  Demo[0] = "1";
+  Demo[5] = Demo[6] = "TRUE";
+  Demo[11] = "1";
+  Demo[16] = "1";
+  Demo[26] = "640";
+  struct TCase {
+    const char* What;
+    std::string Text;
+    std::vector<std::string> Memo;
+    std::string File;
+  };
+  const TCase Cases[] = {
+      {"usable", Joined(Demo), {"", "Demo Parameters used"}, Joined(Demo)},
+      {"one line short: the defaults stand in",
+       Joined(std::vector<std::string>(Demo.begin(), Demo.end() - 1)),
+       {"", "Demo Parameters line 27 (CompassScale) is missing", "Setting Defaults"},
+       Joined(DefaultFileLines)},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    fs::remove(FilePath());
+    F.Memo.Clear();
+    F.Memo.Add("");
+    P = TParameterSet{};
+    P.ParameterFileName = Logging.LoggingPath + "Parameters.txt";
+    F.CbxEnableDetectorCenterPass_Mag.SetChecked(false);
+    F.CbxEnableDetectorCenterPass_Cap.SetChecked(false);
+
+    Handling.ReadParametersOrSetDemo(C.Text);
+    EXPECT_EQ(F.Memo.Lines(), C.Memo);
+    EXPECT_EQ(ReadFile(FilePath()), C.File);
+    // The frequency word is no line of the file: the demo keeps the default one.
+    EXPECT_EQ(P.DDS_FrequencyWord, 4992905u);
+    EXPECT_TRUE(P.SendFrequencyWord);
+  }
+  // The usable set in use: modes, detectors, target and the listing after its line.
+  P.DDS_FrequencyWord = 0;
+  Handling.ReadParametersOrSetDemo(Joined(Demo));  // the file is there now: read, not set
+  EXPECT_EQ(P.DDS_FrequencyWord, 0u);
+  fs::remove(FilePath());
+  Handling.ReadParametersOrSetDemo(Joined(Demo));
+  EXPECT_EQ(P.Drive_SyncMode, Drive_SyncByCenter_Mag);
+  EXPECT_EQ(P.RimSyncMode, RimSyncByCenter_Mag);
+  EXPECT_TRUE(P.EnableDetectorRimPass_Mag);
+  EXPECT_TRUE(P.EnableDetectorCenterPass_Mag);
+  EXPECT_TRUE(P.EnableDetectorCenterPass_Cap);
+  EXPECT_EQ(P.AmplitudeControlMode, AmplitudeControlByRim_Mag);
+  EXPECT_EQ(P.SetPoint_Amplitude_Ticks, 4523);
+  EXPECT_EQ(F.TbxCompassScale.Text, "640");
+  const std::vector<std::string> Events = EventTexts();
+  const auto Demo_ = std::find(Events.rbegin(), Events.rend(), "Set Demo Parameters");
+  ASSERT_NE(Demo_, Events.rend());
+  ASSERT_GE(Demo_ - Events.rbegin(), 31);
+  EXPECT_EQ(*(Demo_ - 1), "Changed Settings");
+}

@@ -72,7 +72,7 @@ class TFormView {
           // An edit is plain data: the text is what "Change Parms" and the others read later.
           QObject::connect(W, &QLineEdit::textEdited, W, [&T](const QString& Text) { T.Text = Text.toStdString(); });
           QObject::connect(W, &QLineEdit::editingFinished, W, [this] { Sync(); });
-          FShows.push_back([W, &T] { ShowText(*W, T); });
+          FShows.push_back([W, &T, ShowEnd = Row.ShowEnd] { ShowText(*W, T, ShowEnd); });
         }
         return W;
       }

@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -143,11 +145,16 @@ QPlainTextEdit* MakeMemo(QWidget* Parent, const TFontSpec& Font) {
   return Memo;
 }
 
-void ShowText(QLineEdit& Widget, const TTextField& Field) {
+void ShowText(QLineEdit& Widget, const TTextField& Field, bool ShowEnd) {
   const QString Text = QString::fromUtf8(Field.Text.data(), static_cast<qsizetype>(Field.Text.size()));
   // An operator typing into an editable field keeps what he types; a display field always shows
   // the newest value, focused or not.
-  if (Widget.text() != Text && (Field.ReadOnly || !Widget.hasFocus())) Widget.setText(Text);
+  if (Widget.text() != Text && (Field.ReadOnly || !Widget.hasFocus())) {
+    Widget.setText(Text);
+    // A text too long for its field shows its beginning, so a sign or a leading digit is never
+    // hidden; a file name shows its end, where the name is.
+    Widget.setCursorPosition(ShowEnd ? static_cast<int>(Text.size()) : 0);
+  }
   if (Widget.isReadOnly() != Field.ReadOnly) Widget.setReadOnly(Field.ReadOnly);
 }
 
@@ -181,8 +188,15 @@ void TMemoView::Show(QPlainTextEdit& Widget, const TMemo& Memo) {
   const auto& Lines = Memo.Lines();
   const uint64_t New = Memo.AddedCount() - FShownAdded;
   const size_t First = New >= Lines.size() ? 0 : Lines.size() - static_cast<size_t>(New);
-  for (size_t K = First; K < Lines.size(); ++K)
-    Widget.appendPlainText(QString::fromUtf8(Lines[K].data(), static_cast<qsizetype>(Lines[K].size())));
+  // Every line is a block of its own, an empty one included: appending to a document that holds
+  // only empty text would fill its first block instead, and the memo's empty first line would
+  // vanish under the first message.
+  QTextCursor Cursor(Widget.document());
+  Cursor.movePosition(QTextCursor::End);
+  for (size_t K = First; K < Lines.size(); ++K) {
+    if (FShownAdded > 0 || K > First) Cursor.insertBlock();
+    Cursor.insertText(QString::fromUtf8(Lines[K].data(), static_cast<qsizetype>(Lines[K].size())));
+  }
   FShownAdded = Memo.AddedCount();
   Widget.verticalScrollBar()->setValue(Widget.verticalScrollBar()->maximum());
 }

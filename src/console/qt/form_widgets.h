@@ -34,7 +34,8 @@ QAbstractButton* MakeRadioButton(QWidget* Parent, const char* Caption, const TFo
 QWidget* MakeUpDown(QWidget* Parent, const std::function<void(TUDBtnType)>& OnClick);
 QPlainTextEdit* MakeMemo(QWidget* Parent, const TFontSpec& Font);
 
-void ShowText(QLineEdit& Widget, const TTextField& Field);
+// ShowEnd: a text too long for the field shows its end (else its beginning).
+void ShowText(QLineEdit& Widget, const TTextField& Field, bool ShowEnd = false);
 void ShowLabel(QLabel& Widget, const TLabel& Label, bool OwnColour);
 void ShowButton(QPushButton& Widget, const TButton& Button);
 void ShowChecked(QAbstractButton& Widget, bool Checked);

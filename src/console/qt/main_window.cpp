@@ -4,6 +4,9 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
+
+#include "console/qt/window_placement.h"
 
 // A secondary window: shown and hidden as its model says; its close button goes to the model.
 class TSecondaryWindowWidget final : public QWidget {
@@ -12,8 +15,9 @@ class TSecondaryWindowWidget final : public QWidget {
       : QWidget(nullptr, Qt::Window), FModel(Model), FDispatch(std::move(Dispatch)) {
     setObjectName(QString::fromUtf8(Layout.Name));
     StyleWindow(*this, Layout);
-    move(Layout.Bounds.Left, Layout.Bounds.Top);
     setFixedSize(Layout.Bounds.Width, Layout.Bounds.Height);
+    FDesign = Layout.Bounds;
+    PlaceWindowOnScreen(*this, FDesign);
   }
 
   void SyncVisibility() {
@@ -26,10 +30,17 @@ class TSecondaryWindowWidget final : public QWidget {
     FDispatch([this] { FModel.Close(); });
     Event->accept();
   }
+  void showEvent(QShowEvent* Event) override {
+    // Now the window manager's frame is known: once more, with it.
+    if (!FPlacedWithFrame && !Event->spontaneous()) PlaceWindowOnScreen(*this, FDesign);
+    FPlacedWithFrame = true;
+  }
 
  private:
   TSecondaryWindow& FModel;
   TEventDispatch FDispatch;
+  TBounds FDesign;
+  bool FPlacedWithFrame = false;
 };
 
 TMainWindow::TMainWindow(TConsole& Console, TQtCanvas& Canvas)
@@ -37,8 +48,8 @@ TMainWindow::TMainWindow(TConsole& Console, TQtCanvas& Canvas)
   const TWindowLayout& Layout = FrmMainWindow();
   setObjectName(QString::fromUtf8(Layout.Name));
   StyleWindow(*this, Layout);
-  move(Layout.Bounds.Left, Layout.Bounds.Top);
   setFixedSize(MainWindowClientWidth, MainWindowClientHeight);
+  PlaceWindowOnScreen(*this, Layout.Bounds);
 
   const TEventDispatch Dispatcher = [this](const std::function<void()>& Handler) { Dispatch(Handler); };
   FView = std::make_unique<TFormView<TFormMain>>(*this, Console.Form, FrmMainLayout(), Dispatcher);
@@ -92,6 +103,12 @@ QWidget* TMainWindow::LargeADCWindow() const {
 }
 QWidget* TMainWindow::CorrectionsWindow() const {
   return FCorrections.get();
+}
+
+void TMainWindow::showEvent(QShowEvent* Event) {
+  // Now the window manager's frame is known: once more, with it.
+  if (!FPlacedWithFrame && !Event->spontaneous()) PlaceWindowOnScreen(*this, FrmMainWindow().Bounds);
+  FPlacedWithFrame = true;
 }
 
 void TMainWindow::paintEvent(QPaintEvent*) {

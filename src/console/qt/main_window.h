@@ -34,6 +34,7 @@ class TMainWindow final : public QWidget {
   QWidget* CorrectionsWindow() const;
 
  protected:
+  void showEvent(QShowEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
@@ -47,4 +48,5 @@ class TMainWindow final : public QWidget {
   std::unique_ptr<TFormView<TFormLargeADC>> FLargeADCView;
   std::unique_ptr<TFormView<TFormCorrections>> FCorrectionsView;
   std::vector<std::unique_ptr<QTimer>> FTimers;
+  bool FPlacedWithFrame = false;
 };
