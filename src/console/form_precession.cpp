@@ -6,7 +6,7 @@
 
 const char* const PrecessionColumnCaptions[PrecessionColumnCount] = {"Measured", "+-",        "Swings", "Airy",
                                                                      "Expected", "Off deg/h", "Off %"};
-const char* const PrecessionColumnFormats[PrecessionColumnCount] = {"%+.3f", "%.3f",  "%.0f", "%+.3f",
+const char* const PrecessionColumnFormats[PrecessionColumnCount] = {"%+.3f", "%.4f",  "%.0f", "%+.3f",
                                                                     "%+.3f", "%+.3f", "%+.2f"};
 const char* const PrecessionSpanCaptions[PrecessionSpanCount] = {"Last 1 h", "Last 6 h", "Last 24 h", "Since Talk"};
 

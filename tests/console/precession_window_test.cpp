@@ -87,7 +87,7 @@ TEST_F(PrecessionWindowTest, EnterInTheLatitudeFieldStoresItAndThePlotShowsTheSw
   EXPECT_EQ(Widget<QLineEdit>(Precession, "TbxPrecession_3_2")->text().toStdString(), "2700");
   const QImage Plot = Precession->Plot()->grab().toImage();
   EXPECT_GT(CountColour(Plot, qRgb(0, 255, 0)), 300);    // the swings
-  EXPECT_GT(CountColour(Plot, qRgb(255, 0, 0)), 300);    // the expected line
+  EXPECT_GT(CountColour(Plot, qRgb(255, 0, 0)), 100);    // the expected line, dashed
   EXPECT_GT(CountColour(Plot, qRgb(0, 255, 255)), 300);  // the residual
 }
 

@@ -56,7 +56,7 @@ void TPrecessionPlot::paintEvent(QPaintEvent*) {
   P.setFont(ToQFont(FontInGroup));
   const auto& Swings = FConsole.Precession.Tracker().Plot();
   const TPrecessionFigures& F = FConsole.PrecessionFigures;
-  const int Left = 60, Right = width() - 10, Top = 8, Bottom = height() - 22;
+  const int Left = 76, Right = width() - 10, Top = 8, Bottom = height() - 22;
   const int Split = Top + (Bottom - Top) * 2 / 3;  // angle above, residual below
   P.setPen(ToQColor(clWhite));
   if (Swings.size() < 2) {
@@ -110,7 +110,7 @@ void TPrecessionPlot::paintEvent(QPaintEvent*) {
     P.drawText(QRect(0, YD - 9, Left - 4, 18), Qt::AlignRight | Qt::AlignVCenter, QString::number(D, 'g', 6));
   }
   P.drawText(QRect(Left + 4, Top + 2, 300, 16), Qt::AlignLeft, "Swing plane deg");
-  P.drawText(QRect(Right - 200, Bottom + 2, 200, 18), Qt::AlignRight, "h since Talk");
+  P.drawText(QRect(0, Bottom + 2, Left - 4, 18), Qt::AlignRight | Qt::AlignTop, "h since Talk");
 
   // The swings, one column of pixels at a time (its lowest to its highest angle), so a day of
   // swings costs one pass.
@@ -136,10 +136,10 @@ void TPrecessionPlot::paintEvent(QPaintEvent*) {
     P.drawText(QRect(Left, Split + 4, Right - Left, Bottom - Split - 4), Qt::AlignCenter, "No line to compare with");
     return;
   }
-  P.setRenderHint(QPainter::Antialiasing);
-  P.setPen(QPen(ToQColor(clPlotRed), 2));
+  // The line on top of the swings, dashed so that they show through.
+  P.setPen(QPen(ToQColor(clPlotRed), 1, Qt::DashLine));
   P.drawLine(QPointF(X(T0), YAngle(Reference(T0))), QPointF(X(T1), YAngle(Reference(T1))));
-  P.setRenderHint(QPainter::Antialiasing, false);
+  P.setPen(ToQColor(clPlotRed));
   P.drawText(QRect(Left + 4, Top + 18, 400, 16), Qt::AlignLeft,
              QString::fromStdString((Expected ? "expected " : "measured ") + FigureText("%+.3f", Slope) + " deg/h"));
 
