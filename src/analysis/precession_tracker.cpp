@@ -41,6 +41,8 @@ void TPrecessionTracker::AddSwing(double TimeS, double AngleDeg, double AiryDegP
   if (!FStarted || !std::isfinite(TimeS) || !std::isfinite(AngleDeg)) return;
   const double T = TimeS - FStartS;
   if (FSwings > 0 && T < FLastS) return;
+  // Times thousands of years from the start (or a start that is not a time) are a broken clock.
+  if (!(std::fabs(T) <= 1e11)) return;
   const double Angle = FUnwrapper.Unwrap(AngleDeg);
   FLastS = T;
   ++FSwings;

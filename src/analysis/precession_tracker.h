@@ -30,8 +30,8 @@ class TPrecessionTracker {
   // Talking started at StartS (any steady seconds): forget every swing.
   void Start(double StartS);
   // A swing record at TimeS with its swing-plane angle (degrees, any half turn) and Airy's rate
-  // from its own figures (NaN when they give none). A swing without a finite angle or time, or
-  // one earlier than the last, is not counted.
+  // from its own figures (NaN when they give none). A swing without a finite angle or time, one
+  // earlier than the last, or one thousands of years away from the start, is not counted.
   void AddSwing(double TimeS, double AngleDeg, double AiryDegPerHour);
 
   // The measured rates of the four spans, and the expected rates at the latitude (NaN: unknown).

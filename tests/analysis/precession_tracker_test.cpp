@@ -122,6 +122,7 @@ TEST(PrecessionTracker, RefusedSwingsAndStartingOver) {
   Tracker.AddSwing(1000 + 29 * Period, std::nan(""), 0);
   Tracker.AddSwing(std::nan(""), 1, 0);
   Tracker.AddSwing(1000 + 3 * Period, 1, 0);  // earlier than the last swing
+  Tracker.AddSwing(1e300, 1, 0);              // a broken clock
   EXPECT_EQ(Tracker.Swings(), 29u);
   Tracker.AddSwing(1000 + 29 * Period, 29 * Period / 100, std::nan(""));  // no Airy figure: still a swing
   Tracker.Fill(F, 52);
