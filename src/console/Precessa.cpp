@@ -94,6 +94,15 @@ int main(int argc, char** argv) {
   }
   // The simulator inside the console answers each command before the next tick comes.
   if (Simulator) Console.Messages.ReceiveTimeOutMs = 0;
+  Console.Precession.OptionLatitudeDeg = Options.LatitudeDeg;
+  if (Simulator) Console.Precession.SimulatedLatitudeDeg = Options.SimLatitudeDeg;
+  // Swing times on a clock that never jumps with daylight saving.
+  if (Simulated)
+    Console.Precession.SecondsNow = [&SimulatedClock] { return SimulatedClock.EpochMs() / 1000.0; };
+  else
+    Console.Precession.SecondsNow = [] {
+      return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
   // Beside its simulated pendulum the console starts, without a parameter file, from the demo set
   // made for that pendulum, so that everything it shows is alive at once.
   Console.UseDemoParameters = Options.Simulate;

@@ -8,6 +8,8 @@
 
 #include "console/qt/window_placement.h"
 
+#include "console/qt/precession_window.h"
+
 // A secondary window: shown and hidden as its model says; its close button goes to the model.
 class TSecondaryWindowWidget final : public QWidget {
  public:
@@ -60,6 +62,7 @@ TMainWindow::TMainWindow(TConsole& Console, TQtCanvas& Canvas)
   FCorrections = std::make_unique<TSecondaryWindowWidget>(Console.FrmCorrections, FrmCorrectionsWindow(), Dispatcher);
   FCorrectionsView = std::make_unique<TFormView<TFormCorrections>>(*FCorrections, Console.FrmCorrections,
                                                                    FrmCorrectionsLayout(), Dispatcher);
+  FPrecession = std::make_unique<TPrecessionWindow>(Console, Dispatcher);
 
   FCanvas.OnChanged = [this] { update(); };
   if (QWidget* Memo = findChild<QWidget*>(QString::fromUtf8(Layout.FocusControl))) Memo->setFocus();
@@ -80,6 +83,7 @@ void TMainWindow::SyncAll() {
   FCorrectionsView->Sync();
   FLargeADC->SyncVisibility();
   FCorrections->SyncVisibility();
+  FPrecession->Sync();
 }
 
 void TMainWindow::StartTimers() {
@@ -103,6 +107,9 @@ QWidget* TMainWindow::LargeADCWindow() const {
 }
 QWidget* TMainWindow::CorrectionsWindow() const {
   return FCorrections.get();
+}
+TPrecessionWindow* TMainWindow::PrecessionWindow() const {
+  return FPrecession.get();
 }
 
 void TMainWindow::showEvent(QShowEvent* Event) {
@@ -129,5 +136,6 @@ void TMainWindow::closeEvent(QCloseEvent* Event) {
   Event->accept();
   FLargeADC->hide();
   FCorrections->hide();
+  FPrecession->hide();
   QApplication::quit();
 }
