@@ -9,7 +9,9 @@
 
 namespace {
 
-bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+bool IsBlank(char C) {
+  return C == ' ' || C == '\t';
+}
 
 // A value of a record: decimal (or, for the status word, hexadecimal) digits with an optional
 // sign, or the words the console writes for values that are not finite.

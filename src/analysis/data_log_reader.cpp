@@ -135,9 +135,9 @@ std::vector<std::string> FindDataLogs(const std::vector<std::string>& Paths, std
     } else if (fs::exists(Status)) {
       Files.push_back(Path);
     } else {
-      Problems.push_back({Path, 0, Ec && Ec != std::errc::no_such_file_or_directory
-                                       ? "cannot be read: " + Ec.message()
-                                       : "no such file or folder"});
+      Problems.push_back({Path, 0,
+                          Ec && Ec != std::errc::no_such_file_or_directory ? "cannot be read: " + Ec.message()
+                                                                           : "no such file or folder"});
     }
   }
   // A file named twice (itself and in its folder) is read once.
@@ -184,7 +184,10 @@ uint64_t TDataLogMerge::Run(const std::vector<std::string>& Files) {
   const auto ByTime = [](const auto& A, const auto& B) { return A.Time < B.Time; };
   for (size_t K = 0; K < Order.size(); ++K) {
     TDataLogFile F = ReadDataLogFile(Order[K].Path);
-    if (!F.Problem.empty()) Tell({F.Name, 0, F.Problem});
+    if (!F.Problem.empty())
+      Tell({F.Name, 0, F.Problem});
+    else if (OnFile)
+      OnFile(F.Name);
     for (const TBadLine& B : F.BadLines) Tell(B);
     const auto InSpan = [this](const auto& R) { return R.Time >= From && R.Time < To; };
     std::erase_if(F.Records, [&](const TDataLogRecord& R) { return !InSpan(R); });
@@ -199,8 +202,7 @@ uint64_t TDataLogMerge::Run(const std::vector<std::string>& Files) {
     Merge(Pending, F.Records);
     Merge(PendingMarkers, F.Markers);
 
-    const TLogTimeMs Limit =
-        K + 1 < Order.size() ? Order[K + 1].Earliest : std::numeric_limits<TLogTimeMs>::max();
+    const TLogTimeMs Limit = K + 1 < Order.size() ? Order[K + 1].Earliest : std::numeric_limits<TLogTimeMs>::max();
     const auto Final = [Limit, K, &Order](const auto& R) { return K + 1 == Order.size() || R.Time < Limit; };
     size_t Out = 0;
     for (; Out < Pending.size() && Final(Pending[Out]); ++Out) {

@@ -64,6 +64,8 @@ class TDataLogMerge {
   std::function<void(const TDataLogRecord&)> OnRecord;
   std::function<void(const TDataLogMarker&)> OnMarker;  // markers too come in time order
   std::function<void(const TBadLine&)> OnBadLine;       // bad lines and unusable files
+  // Each data log as it is read (unusable files are told through OnBadLine instead).
+  std::function<void(const std::string&)> OnFile;
   // Progress: bytes of the files read so far, of all.
   std::function<void(uint64_t Done, uint64_t Total)> OnProgress;
 
