@@ -23,6 +23,9 @@ TColumnSeries TimeBand(const TSwingSeries& S, const std::vector<float>& Values, 
   return Band;
 }
 
+// Swings further apart than this are not joined by a line: the console was off between them.
+constexpr double JoinGapMs = 10 * 60 * 1000;
+
 std::string Rate(double R) {
   return FormatNumber(R, 3) + " °/h";
 }
@@ -43,7 +46,7 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
   {  // The unwrapped angle with the fitted and the expected line.
     TSvgPlot P("plot-angle", "Swing-plane angle, unwrapped", TimeLabel, "angle (°)", true);
     P.SetXRange(X0, X1);
-    P.AddBand("measured", Blue, TimeBand(S, F.Unwrapped, X0, X1));
+    P.AddBand("measured", Blue, TimeBand(S, F.Unwrapped, X0, X1), JoinGapMs);
     const auto Line = [&](double SlopeDegPerHour) {
       std::vector<TPlotPoint> Points;
       for (const double X : {X0, X1})
@@ -99,8 +102,8 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
   {  // Semi-axes.
     TSvgPlot P("plot-axes", "Ellipse: semi-major and semi-minor axis", TimeLabel, "semi-axis (mm)", true);
     P.SetXRange(X0, X1);
-    P.AddBand("semi-major axis", Blue, TimeBand(S, S.Major, X0, X1));
-    P.AddBand("semi-minor axis (negative: clockwise)", Orange, TimeBand(S, S.Minor, X0, X1));
+    P.AddBand("semi-major axis", Blue, TimeBand(S, S.Major, X0, X1), JoinGapMs);
+    P.AddBand("semi-minor axis (negative: clockwise)", Orange, TimeBand(S, S.Minor, X0, X1), JoinGapMs);
     Add(P, "plot-axes", "Amplitude and ellipse",
         "Each pixel column shows the least to the greatest value of its swings (light) and their mean (line).");
   }
@@ -108,7 +111,7 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
   {  // Period against time and against temperature.
     TSvgPlot P("plot-period-time", "Period", TimeLabel, "period (s)", true);
     P.SetXRange(X0, X1);
-    P.AddBand("period", Purple, TimeBand(S, S.Period, X0, X1));
+    P.AddBand("period", Purple, TimeBand(S, S.Period, X0, X1), JoinGapMs);
     P.SetEmptyNote("no swing with both centre-pass times");
     Add(P, "plot-period-time", "Period against time", "The swing period from the two half swings' centre-pass times.");
 
@@ -150,7 +153,7 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
     for (const TClimate& C : Climate) {
       TSvgPlot P(C.Id, C.Title, TimeLabel, C.Axis, true);
       P.SetXRange(X0, X1);
-      P.AddBand(C.Title, C.Colour, TimeBand(S, *C.Values, X0, X1));
+      P.AddBand(C.Title, C.Colour, TimeBand(S, *C.Values, X0, X1), JoinGapMs);
       Add(P, C.Id, std::string("Climate: ") + C.Title,
           "From the climate sensor on the bob, as logged with each swing.");
     }

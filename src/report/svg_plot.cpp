@@ -62,8 +62,10 @@ void TSvgPlot::SetYRange(double Y0, double Y1) {
   FY1 = Y1;
 }
 
-void TSvgPlot::AddBand(const std::string& Name, const std::string& Colour, const TColumnSeries& Series) {
+void TSvgPlot::AddBand(const std::string& Name, const std::string& Colour, const TColumnSeries& Series,
+                       double JoinGap) {
   TItem I(TKind::Band, Name, Colour);
+  I.JoinGap = JoinGap;
   I.BandCopy.push_back(Series);
   FItems.push_back(std::move(I));
 }
@@ -191,7 +193,9 @@ std::string TSvgPlot::Svg() const {
       case TKind::Band: {
         const TColumnSeries& B = I.BandCopy[0];
         std::string Strokes, Mean;
-        int LastColumn = -10;
+        const double ColumnWidth = (B.X1() - B.X0()) / B.Columns();
+        const int Join = std::max(3, static_cast<int>(I.JoinGap / ColumnWidth));
+        int LastColumn = -Join - 1;
         for (int K = 0; K < B.Columns(); ++K) {
           const TColumn& C = B.Column(K);
           if (C.Count == 0) continue;
@@ -199,7 +203,7 @@ std::string TSvgPlot::Svg() const {
           double Ya = Clamp(PY(C.Max), YLo, YHi), Yb = Clamp(PY(C.Min), YLo, YHi);
           if (Yb - Ya < 1) Ya -= 0.5, Yb += 0.5;
           Strokes += "M" + Num(X) + " " + Num(Ya) + "V" + Num(Yb);
-          Mean += (K - LastColumn > 3 ? "M" : "L") + Num(X) + " " + Num(Clamp(PY(C.Mean()), YLo, YHi));
+          Mean += (K - LastColumn > Join ? "M" : "L") + Num(X) + " " + Num(Clamp(PY(C.Mean()), YLo, YHi));
           LastColumn = K;
         }
         if (!Strokes.empty()) {

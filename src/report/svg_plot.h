@@ -34,8 +34,9 @@ class TSvgPlot {
   // Without it the y range covers all the data.
   void SetYRange(double Y0, double Y1);
 
-  // Each column's least to greatest value as a stroke, and its mean as a line.
-  void AddBand(const std::string& Name, const std::string& Colour, const TColumnSeries& Series);
+  // Each column's least to greatest value as a stroke, and its mean as a line. The line joins
+  // columns with data up to JoinGap apart in x (and always neighbours a few columns apart).
+  void AddBand(const std::string& Name, const std::string& Colour, const TColumnSeries& Series, double JoinGap = 0);
   // A line through the points; a point that is not finite breaks it.
   void AddLine(const std::string& Name, const std::string& Colour, std::vector<TPlotPoint> Points, bool Dashed);
   void AddErrorPoints(const std::string& Name, const std::string& Colour, std::vector<TErrorPoint> Points);
@@ -54,6 +55,7 @@ class TSvgPlot {
     TKind Kind;
     std::string Name, Colour;
     std::vector<TColumnSeries> BandCopy;  // one series
+    double JoinGap = 0;
     std::vector<TPlotPoint> Points;
     bool Dashed = false;
     std::vector<TErrorPoint> ErrorPoints;
