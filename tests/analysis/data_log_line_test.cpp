@@ -17,9 +17,9 @@ TEST(DataLogLine, ARecordReadsAllItsValuesInTheColumnHeadersOrder) {
   ParseDataLogLine(Example, L);
   ASSERT_EQ(L.Kind, TDataLogLineKind::Record) << L.Reason;
   EXPECT_EQ(L.Record.Time, *LogTimeOf(2025, 11, 2, 14, 5, 9, 123));
-  const double Expected[DataLogFieldCount] = {0x305, 1203, 2406,  310,  412, 21034, 20987, 2048, 3100,
-                                              42010, 41980, 2050, 812,  805, 9012,  9050,  32010, 12,
-                                              231,   47,    153,  -88,  12,  -95,   215,   48,    10132};
+  const double Expected[DataLogFieldCount] = {0x305, 1203,  2406, 310, 412, 21034, 20987, 2048,  3100,
+                                              42010, 41980, 2050, 812, 805, 9012,  9050,  32010, 12,
+                                              231,   47,    153,  -88, 12,  -95,   215,   48,    10132};
   for (int K = 0; K < DataLogFieldCount; ++K) EXPECT_EQ(L.Record.Value[K], Expected[K]) << DataLogColumnNames()[K];
   EXPECT_FALSE(L.Record.ScreenShot);
   EXPECT_EQ(DataLogColumnNames()[ColWC_C], "WC_C");  // the header's padding is trimmed

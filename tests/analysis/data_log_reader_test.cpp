@@ -36,7 +36,8 @@ void Write(const std::filesystem::path& Path, const std::string& Text) {
 TEST(DataLogFile, RecordsMarkersAndBadLinesWithTheirNumbers) {
   const std::string Text = Header("26-01-01_10:00:00~  0") + Record("26-01-01_10:00:04~  0", 10) + "\n" +
                            "26-01-01_10:00:05~  0** Talk Off\n" + "garbage in the middle\n" +
-                           Record("26-01-01_10:00:08~  0", 11) + "\n" + Record("26-01-01_10:00:12~  0", 12).substr(0, 80);
+                           Record("26-01-01_10:00:08~  0", 11) + "\n" +
+                           Record("26-01-01_10:00:12~  0", 12).substr(0, 80);
   const TDataLogFile F = ParseDataLog(Text, "a.log");
   EXPECT_EQ(F.Problem, "");
   EXPECT_EQ(F.Lines, 7u);

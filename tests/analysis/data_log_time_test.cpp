@@ -21,7 +21,7 @@ TEST(DataLogTime, StampsReadAsLocalCalendarTime) {
       {"25-11-02_09:05:03~ 45", At(2025, 11, 2, 9, 5, 3, 45)},
       {"00-01-01_00:00:00~  0", At(2000, 1, 1)},
       {"28-02-29_23:59:59~999", At(2028, 2, 29, 23, 59, 59, 999)},  // a leap day
-      {"26-02-29_12:00:00~  0", std::nullopt},                     // no such day
+      {"26-02-29_12:00:00~  0", std::nullopt},                      // no such day
       {"26-13-01_12:00:00~  0", std::nullopt},
       {"26-01-01_24:00:00~  0", std::nullopt},
       {"26-01-01_12:00:00~   ", std::nullopt},  // no millisecond digit
