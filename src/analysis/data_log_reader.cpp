@@ -7,28 +7,31 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TFileText {
-  std::string Text;
-  std::string Error;  // empty when read
-};
-
-TFileText ReadWhole(const std::string& Path) {
-  TFileText F;
+// Reads a whole file into Text (its buffer is reused from file to file); "" or the reason.
+std::string ReadWhole(const std::string& Path, std::string& Text) {
+  Text.clear();
   std::FILE* In = std::fopen(Path.c_str(), "rb");
-  if (!In) {
-    F.Error = std::string("cannot be read: ") + std::strerror(errno);
-    return F;
+  if (!In) return std::string("cannot be read: ") + std::strerror(errno);
+  std::string Error;
+  struct stat Info {};
+  if (::fstat(::fileno(In), &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size > 0) {
+    Text.resize(static_cast<size_t>(Info.st_size));
+    const size_t Got = std::fread(Text.data(), 1, Text.size(), In);
+    Text.resize(Got);
   }
+  // Whatever the size said: read on to the end (a file that grows, a pipe).
   char Buffer[1 << 16];
   size_t Got = 0;
-  while ((Got = std::fread(Buffer, 1, sizeof Buffer, In)) > 0) F.Text.append(Buffer, Got);
-  if (std::ferror(In)) F.Error = std::string("cannot be read: ") + std::strerror(errno);
+  while (!std::ferror(In) && (Got = std::fread(Buffer, 1, sizeof Buffer, In)) > 0) Text.append(Buffer, Got);
+  if (std::ferror(In)) Error = std::string("cannot be read: ") + std::strerror(errno);
   std::fclose(In);
-  return F;
+  return Error;
 }
 
 // Calls Each(line, number, complete) for the lines of Text; complete is false for a last line
@@ -55,10 +58,21 @@ struct TLoaded {
 
 TDataLogFile ParseDataLog(std::string_view Text, const std::string& Name) {
   TDataLogFile F;
+  ParseDataLogInto(Text, Name, F);
+  return F;
+}
+
+void ParseDataLogInto(std::string_view Text, const std::string& Name, TDataLogFile& F) {
   F.Name = Name;
+  F.Records.clear();
+  F.Markers.clear();
+  F.BadLines.clear();
+  F.Lines = 0;
+  F.Headers = 0;
+  F.Problem.clear();
   if (Text.empty()) {
     F.Problem = "empty file";
-    return F;
+    return;
   }
   TDataLogLine Line;
   uint64_t Known = 0;
@@ -87,18 +101,15 @@ TDataLogFile ParseDataLog(std::string_view Text, const std::string& Name) {
     F.Problem = "not a Precessa data log";
     F.BadLines.clear();
   }
-  return F;
 }
 
 TDataLogFile ReadDataLogFile(const std::string& Path) {
-  const TFileText In = ReadWhole(Path);
-  if (!In.Error.empty()) {
-    TDataLogFile F;
-    F.Name = Path;
-    F.Problem = In.Error;
-    return F;
-  }
-  return ParseDataLog(In.Text, Path);
+  std::string Text;
+  TDataLogFile F;
+  F.Name = Path;
+  F.Problem = ReadWhole(Path, Text);
+  if (F.Problem.empty()) ParseDataLogInto(Text, Path, F);
+  return F;
 }
 
 std::optional<TLogTimeMs> EarliestStamp(std::string_view Text) {
@@ -157,53 +168,70 @@ uint64_t TDataLogMerge::Run(const std::vector<std::string>& Files) {
   const auto Tell = [this](const TBadLine& B) {
     if (OnBadLine) OnBadLine(B);
   };
+  std::string Text;  // one buffer for every file
   // First pass: the earliest stamp of every file orders them.
   std::vector<TLoaded> Order;
   uint64_t Total = 0;
   for (const std::string& Path : Files) {
-    const TFileText In = ReadWhole(Path);
-    if (!In.Error.empty()) {
-      Tell({Path, 0, In.Error});
+    const std::string Error = ReadWhole(Path, Text);
+    if (!Error.empty()) {
+      Tell({Path, 0, Error});
       continue;
     }
-    if (In.Text.empty()) {
+    if (Text.empty()) {
       Tell({Path, 0, "empty file"});
       continue;
     }
-    const std::optional<TLogTimeMs> Earliest = EarliestStamp(In.Text);
-    Order.push_back({Earliest.value_or(std::numeric_limits<TLogTimeMs>::min()), Path, In.Text.size()});
-    Total += In.Text.size();
+    const std::optional<TLogTimeMs> Earliest = EarliestStamp(Text);
+    Order.push_back({Earliest.value_or(std::numeric_limits<TLogTimeMs>::min()), Path, Text.size()});
+    Total += Text.size();
   }
   std::stable_sort(Order.begin(), Order.end(),
                    [](const TLoaded& A, const TLoaded& B) { return A.Earliest < B.Earliest; });
 
-  // Second pass: every record before the next file's earliest stamp is final.
+  // Second pass: every record before the next file's earliest stamp is final; the rest waits in
+  // Pending for the files that overlap it.
+  TDataLogFile F;
   std::vector<TDataLogRecord> Pending;
   std::vector<TDataLogMarker> PendingMarkers;
   uint64_t Done = 0, Handed = 0;
   const auto ByTime = [](const auto& A, const auto& B) { return A.Time < B.Time; };
+  const auto InSpan = [this](const auto& R) { return R.Time >= From && R.Time < To; };
+  // Sorts From by time (stably; a file is normally in order already) and merges it into Into.
+  const auto Merge = [&ByTime](auto& Into, auto& From) {
+    if (!std::is_sorted(From.begin(), From.end(), ByTime)) std::stable_sort(From.begin(), From.end(), ByTime);
+    if (Into.empty()) {
+      std::swap(Into, From);
+      return;
+    }
+    const size_t Middle = Into.size();
+    Into.insert(Into.end(), std::make_move_iterator(From.begin()), std::make_move_iterator(From.end()));
+    From.clear();
+    std::inplace_merge(Into.begin(), Into.begin() + static_cast<std::ptrdiff_t>(Middle), Into.end(), ByTime);
+  };
   for (size_t K = 0; K < Order.size(); ++K) {
-    TDataLogFile F = ReadDataLogFile(Order[K].Path);
-    if (!F.Problem.empty())
+    const std::string Error = ReadWhole(Order[K].Path, Text);
+    if (Error.empty()) {
+      ParseDataLogInto(Text, Order[K].Path, F);
+    } else {
+      F = TDataLogFile{};
+      F.Name = Order[K].Path;
+      F.Problem = Error;
+    }
+    if (!F.Problem.empty()) {
       Tell({F.Name, 0, F.Problem});
-    else if (OnFile)
+    } else if (OnFile) {
       OnFile(F.Name);
+    }
     for (const TBadLine& B : F.BadLines) Tell(B);
-    const auto InSpan = [this](const auto& R) { return R.Time >= From && R.Time < To; };
     std::erase_if(F.Records, [&](const TDataLogRecord& R) { return !InSpan(R); });
     std::erase_if(F.Markers, [&](const TDataLogMarker& M) { return !InSpan(M); });
-    std::stable_sort(F.Records.begin(), F.Records.end(), ByTime);
-    std::stable_sort(F.Markers.begin(), F.Markers.end(), ByTime);
-    const auto Merge = [&ByTime](auto& Into, auto& From) {
-      const size_t Middle = Into.size();
-      Into.insert(Into.end(), std::make_move_iterator(From.begin()), std::make_move_iterator(From.end()));
-      std::inplace_merge(Into.begin(), Into.begin() + static_cast<std::ptrdiff_t>(Middle), Into.end(), ByTime);
-    };
     Merge(Pending, F.Records);
     Merge(PendingMarkers, F.Markers);
 
-    const TLogTimeMs Limit = K + 1 < Order.size() ? Order[K + 1].Earliest : std::numeric_limits<TLogTimeMs>::max();
-    const auto Final = [Limit, K, &Order](const auto& R) { return K + 1 == Order.size() || R.Time < Limit; };
+    const bool LastFile = K + 1 == Order.size();
+    const TLogTimeMs Limit = LastFile ? std::numeric_limits<TLogTimeMs>::max() : Order[K + 1].Earliest;
+    const auto Final = [Limit, LastFile](const auto& R) { return LastFile || R.Time < Limit; };
     size_t Out = 0;
     for (; Out < Pending.size() && Final(Pending[Out]); ++Out) {
       if (OnRecord) OnRecord(Pending[Out]);
@@ -214,6 +242,8 @@ uint64_t TDataLogMerge::Run(const std::vector<std::string>& Files) {
     for (; OutMarkers < PendingMarkers.size() && Final(PendingMarkers[OutMarkers]); ++OutMarkers)
       if (OnMarker) OnMarker(PendingMarkers[OutMarkers]);
     PendingMarkers.erase(PendingMarkers.begin(), PendingMarkers.begin() + static_cast<std::ptrdiff_t>(OutMarkers));
+    // The emptied vectors keep their capacity for the next file.
+    if (Pending.empty() && F.Records.capacity() < Pending.capacity()) std::swap(F.Records, Pending);
 
     Done += Order[K].Size;
     if (OnProgress) OnProgress(Done, Total);

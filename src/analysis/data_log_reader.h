@@ -42,6 +42,8 @@ struct TDataLogFile {
 // whole and is bad ("truncated last line") otherwise. A text without a single header, record or
 // marker is not a data log: Problem says so and no line of it is listed.
 TDataLogFile ParseDataLog(std::string_view Text, const std::string& Name);
+// The same into F, whose vectors keep their capacity from file to file.
+void ParseDataLogInto(std::string_view Text, const std::string& Name, TDataLogFile& F);
 
 // Reads a file whole and parses it; Problem tells when it cannot be read.
 TDataLogFile ReadDataLogFile(const std::string& Path);

@@ -1,5 +1,6 @@
 #include "report/report_figures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -19,7 +20,9 @@ std::string IsoDate(TLogTimeMs T) {
   return FormatIsoTime(T).substr(0, 10);
 }
 
-// The span's figures from the swings [First, Last).
+// The span's figures from the swings [First, Last). The rate is fitted as the analysis layer
+// fits a run of swings (blocks of equal count for the standard error), from summed moments, so
+// a year of swings needs no copy of them.
 TSpanFigures SpanFigures(const TReportInput& In, const std::vector<float>& Unwrapped, size_t First, size_t Last,
                          double Foucault) {
   const TSwingSeries& S = In.Swings;
@@ -27,16 +30,19 @@ TSpanFigures SpanFigures(const TReportInput& In, const std::vector<float>& Unwra
   if (First >= Last) return F;
   F.From = S.Time[First];
   F.To = S.Time[Last - 1];
-  std::vector<TAngleSample> Samples;
-  Samples.reserve(Last - First);
+  size_t Count = 0;
+  for (size_t K = First; K < Last; ++K) Count += std::isfinite(Unwrapped[K]) ? 1 : 0;
+  constexpr size_t MaxBlocks = 24, MinPerBlock = 5;
+  std::vector<TLineMoments> Blocks(std::clamp<size_t>(Count / MinPerBlock, 1, MaxBlocks));
   double AirySum = 0;
-  size_t AiryCount = 0;
+  size_t AiryCount = 0, Index = 0;
   for (size_t K = First; K < Last; ++K) {
-    Samples.push_back({static_cast<double>(S.Time[K] - F.From) / 1000.0, Unwrapped[K]});
     const double Airy = AiryRateDegPerHour(S.Major[K] / 1000.0, S.Minor[K] / 1000.0, S.Period[K]);
     if (std::isfinite(Airy)) AirySum += Airy, ++AiryCount;
+    if (!std::isfinite(Unwrapped[K])) continue;
+    Blocks[Index++ * Blocks.size() / Count].Add(static_cast<double>(S.Time[K] - F.From) / 1000.0, Unwrapped[K]);
   }
-  F.Measured = FitPrecessionRate(Samples);
+  F.Measured = RateFromBlocks(Blocks);
   F.FoucaultDegPerHour = Foucault;
   if (AiryCount > 0) F.AiryDegPerHour = AirySum / static_cast<double>(AiryCount);
   F.ExpectedDegPerHour = F.FoucaultDegPerHour + F.AiryDegPerHour;

@@ -169,6 +169,15 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
     if (Folder.Created) fs::remove(Folder.Dir, Ec);  // only when still empty
   };
 
+  // Room for the swings at once: a record line is about 180 bytes.
+  uint64_t Bytes = 0;
+  for (const std::string& L : Logs) {
+    std::error_code SizeEc;
+    const uintmax_t Size = fs::file_size(L, SizeEc);
+    if (!SizeEc) Bytes += Size;
+  }
+  Input.Swings.Reserve(static_cast<size_t>(Bytes / 170));
+
   TProgressBar Bar(Err, IsTerminal(Err));
   TDataLogMerge Merge;
   if (Options.From) Merge.From = *Options.From;

@@ -28,6 +28,12 @@ void TSwingSeries::Add(const TDataLogRecord& R) {
   Pressure.push_back(static_cast<float>(R.Value[ColBaro] / 10));
 }
 
+void TSwingSeries::Reserve(size_t Records) {
+  Time.reserve(Records);
+  for (std::vector<float>* V : {&Angle, &Major, &Minor, &Period, &Temperature, &Humidity, &Pressure})
+    V->reserve(Records);
+}
+
 void TReportInput::AddBadLine(const TBadLine& Bad) {
   ++BadLineCount;
   if (BadLines.size() < MaxListedBadLines) BadLines.push_back(Bad);

@@ -26,6 +26,7 @@ struct TSwingSeries {
   std::vector<float> Pressure;     // hPa
 
   void Add(const TDataLogRecord& Record);
+  void Reserve(size_t Records);
   size_t Size() const { return Time.size(); }
 };
 
