@@ -83,16 +83,23 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
         Band.Add(static_cast<double>(H.Start + MsPerHour / 2), H.Measured.RateDegPerHour);
       P.AddBand("measured (range of the hours in a column)", Blue, Band);
     }
-    std::vector<TPlotPoint> Expected;
-    TLogTimeMs Previous = 0;
-    for (const THourFigures& H : F.Hours) {
-      if (!std::isfinite(H.ExpectedDegPerHour)) continue;
-      if (!Expected.empty() && H.Start - Previous > MsPerHour) Expected.push_back({NAN, NAN});
-      Expected.push_back({static_cast<double>(H.Start), H.ExpectedDegPerHour});
-      Expected.push_back({static_cast<double>(H.Start + MsPerHour), H.ExpectedDegPerHour});
-      Previous = H.Start;
+    if (F.Hours.size() <= static_cast<size_t>(TSvgPlot::PlotWidth / 4)) {
+      std::vector<TPlotPoint> Expected;
+      TLogTimeMs Previous = 0;
+      for (const THourFigures& H : F.Hours) {
+        if (!std::isfinite(H.ExpectedDegPerHour)) continue;
+        if (!Expected.empty() && H.Start - Previous > MsPerHour) Expected.push_back({NAN, NAN});
+        Expected.push_back({static_cast<double>(H.Start), H.ExpectedDegPerHour});
+        Expected.push_back({static_cast<double>(H.Start + MsPerHour), H.ExpectedDegPerHour});
+        Previous = H.Start;
+      }
+      if (!Expected.empty()) P.AddLine("expected", Green, std::move(Expected), true);
+    } else {
+      TColumnSeries Band(H0, H1, TSvgPlot::PlotWidth);
+      for (const THourFigures& H : F.Hours)
+        Band.Add(static_cast<double>(H.Start + MsPerHour / 2), H.ExpectedDegPerHour);
+      if (!Band.Empty()) P.AddBand("expected", Green, Band, JoinGapMs);
     }
-    if (!Expected.empty()) P.AddLine("expected", Green, std::move(Expected), true);
     P.SetEmptyNote("no hour with enough swings for a rate");
     Add(P, "plot-rate", "Hourly precession rate",
         "Each clock hour's least-squares rate with its standard error (from the scatter of block means), "

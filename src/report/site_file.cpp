@@ -33,8 +33,12 @@ std::optional<double> ParseDegrees(std::string_view S) {
     if (S.back() == 'S' || S.back() == 's') Sign = -1;
     S.remove_suffix(1);
     S = Trim(S);
-    if (!S.empty() && S.back() == '\xb0') S.remove_suffix(1);                       // a degree sign in Latin-1
-    if (S.size() >= 2 && S.substr(S.size() - 2) == "\xc2\xb0") S.remove_suffix(2);  // and in UTF-8
+  }
+  // A degree sign, in UTF-8 or in Latin-1.
+  if (S.size() >= 2 && S.substr(S.size() - 2) == "\xc2\xb0") {
+    S.remove_suffix(2);
+  } else if (!S.empty() && S.back() == '\xb0') {
+    S.remove_suffix(1);
   }
   double Value = 0;
   const auto [End, Error] = std::from_chars(S.data(), S.data() + S.size(), Value);
