@@ -169,11 +169,22 @@ uint64_t TDataLogMerge::Run(const std::vector<std::string>& Files) {
     if (OnBadLine) OnBadLine(B);
   };
   std::string Text;  // one buffer for every file
+  // Progress counts the bytes of both passes.
+  uint64_t Total = 0, Done = 0;
+  for (const std::string& Path : Files) {
+    std::error_code Ec;
+    const uintmax_t Size = fs::file_size(Path, Ec);
+    if (!Ec) Total += 2 * Size;
+  }
+  const auto Progress = [&](uint64_t Bytes) {
+    Done = std::min(Done + Bytes, Total);
+    if (OnProgress) OnProgress(Done, Total);
+  };
   // First pass: the earliest stamp of every file orders them.
   std::vector<TLoaded> Order;
-  uint64_t Total = 0;
   for (const std::string& Path : Files) {
     const std::string Error = ReadWhole(Path, Text);
+    Progress(Text.size());
     if (!Error.empty()) {
       Tell({Path, 0, Error});
       continue;
@@ -184,7 +195,6 @@ uint64_t TDataLogMerge::Run(const std::vector<std::string>& Files) {
     }
     const std::optional<TLogTimeMs> Earliest = EarliestStamp(Text);
     Order.push_back({Earliest.value_or(std::numeric_limits<TLogTimeMs>::min()), Path, Text.size()});
-    Total += Text.size();
   }
   std::stable_sort(Order.begin(), Order.end(),
                    [](const TLoaded& A, const TLoaded& B) { return A.Earliest < B.Earliest; });
@@ -194,7 +204,7 @@ uint64_t TDataLogMerge::Run(const std::vector<std::string>& Files) {
   TDataLogFile F;
   std::vector<TDataLogRecord> Pending;
   std::vector<TDataLogMarker> PendingMarkers;
-  uint64_t Done = 0, Handed = 0;
+  uint64_t Handed = 0;
   const auto ByTime = [](const auto& A, const auto& B) { return A.Time < B.Time; };
   const auto InSpan = [this](const auto& R) { return R.Time >= From && R.Time < To; };
   // Sorts From by time (stably; a file is normally in order already) and merges it into Into.
@@ -245,8 +255,7 @@ uint64_t TDataLogMerge::Run(const std::vector<std::string>& Files) {
     // The emptied vectors keep their capacity for the next file.
     if (Pending.empty() && F.Records.capacity() < Pending.capacity()) std::swap(F.Records, Pending);
 
-    Done += Order[K].Size;
-    if (OnProgress) OnProgress(Done, Total);
+    Progress(Order[K].Size);
   }
   return Handed;
 }

@@ -68,7 +68,8 @@ class TDataLogMerge {
   std::function<void(const TBadLine&)> OnBadLine;       // bad lines and unusable files
   // Each data log as it is read (unusable files are told through OnBadLine instead).
   std::function<void(const std::string&)> OnFile;
-  // Progress: bytes of the files read so far, of all.
+  // Progress: bytes read so far of all to read (each file is read twice: once for its first
+  // stamp, once for its lines).
   std::function<void(uint64_t Done, uint64_t Total)> OnProgress;
 
   // Reads Files; returns the number of records handed on.

@@ -86,8 +86,10 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
     if (F.Hours.size() <= static_cast<size_t>(TSvgPlot::PlotWidth / 4)) {
       std::vector<TPlotPoint> Expected;
       TLogTimeMs Previous = 0;
+      // Beside the hours with a measured rate only: a few swings at a start, with their settling
+      // ellipse, would set the scale.
       for (const THourFigures& H : F.Hours) {
-        if (!std::isfinite(H.ExpectedDegPerHour)) continue;
+        if (!std::isfinite(H.ExpectedDegPerHour) || !H.Measured.Known()) continue;
         if (!Expected.empty() && H.Start - Previous > MsPerHour) Expected.push_back({NAN, NAN});
         Expected.push_back({static_cast<double>(H.Start), H.ExpectedDegPerHour});
         Expected.push_back({static_cast<double>(H.Start + MsPerHour), H.ExpectedDegPerHour});
@@ -97,7 +99,7 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
     } else {
       TColumnSeries Band(H0, H1, TSvgPlot::PlotWidth);
       for (const THourFigures& H : F.Hours)
-        Band.Add(static_cast<double>(H.Start + MsPerHour / 2), H.ExpectedDegPerHour);
+        if (H.Measured.Known()) Band.Add(static_cast<double>(H.Start + MsPerHour / 2), H.ExpectedDegPerHour);
       if (!Band.Empty()) P.AddBand("expected", Green, Band, JoinGapMs);
     }
     P.SetEmptyNote("no hour with enough swings for a rate");
