@@ -17,6 +17,14 @@ struct TRateFigure {
   bool Known() const { return std::isfinite(RateDegPerHour); }
 };
 
+// What the laws expect over one span, and how far the measured rate is off.
+struct TSpanLaws {
+  double AiryDegPerHour = UnknownFigure;  // mean over the span's swings
+  double ExpectedDegPerHour = UnknownFigure;
+  double DeviationDegPerHour = UnknownFigure;  // measured - expected
+  double DeviationPercent = UnknownFigure;     // of the expected rate
+};
+
 struct TPrecessionFigures {
   double LatitudeDeg = UnknownFigure;  // north positive
   TRateFigure Measured[PrecessionSpanCount];
@@ -25,4 +33,5 @@ struct TPrecessionFigures {
   double ExpectedDegPerHour = UnknownFigure;   // Foucault + Airy
   double DeviationDegPerHour = UnknownFigure;  // measured (1 h) - expected
   double DeviationPercent = UnknownFigure;
+  TSpanLaws Laws[PrecessionSpanCount];  // the same for each span
 };

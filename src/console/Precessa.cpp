@@ -86,6 +86,15 @@ int main(int argc, char** argv) {
       Options.DataDir.empty() ? QCoreApplication::applicationDirPath().toStdString() : Options.DataDir;
   // The simulator inside the console answers each command before the next tick comes.
   if (Simulator) Console.Messages.ReceiveTimeOutMs = 0;
+  Console.Precession.OptionLatitudeDeg = Options.LatitudeDeg;
+  if (Simulator) Console.Precession.SimulatedLatitudeDeg = Options.SimLatitudeDeg;
+  // Swing times on a clock that never jumps with daylight saving.
+  if (Simulated)
+    Console.Precession.SecondsNow = [&SimulatedClock] { return SimulatedClock.EpochMs() / 1000.0; };
+  else
+    Console.Precession.SecondsNow = [] {
+      return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
   Console.FormCreate(DataDir, Options.ControllerHost, Options.ControllerPort);
   Window.SyncAll();
   Window.show();

@@ -96,6 +96,14 @@ TParsedOptions ParseConsoleOptions(const std::vector<std::string>& Arguments) {
         return Result;
       }
       O.QuitAfterSeconds = Seconds;
+    } else if (A == "--latitude") {
+      if (!Value(V)) return Result;
+      double Latitude = 0;
+      if (!ParseNumber(V, Latitude) || std::fabs(Latitude) > 90) {
+        Result.Error = "--latitude wants degrees in -90..90 (north positive), not \"" + V + "\"";
+        return Result;
+      }
+      O.LatitudeDeg = Latitude;
     } else if (A == "--simulate") {
       O.Simulate = true;
     } else if (A == "--sim-latitude" || A == "--sim-amplitude" || A == "--sim-ellipse") {
@@ -143,6 +151,7 @@ std::string ConsoleUsage(const std::string& Program) {
          "  --data-dir DIR            the folder that holds LogFiles (default: the program's folder)\n"
          "  --talk                    tick \"Talk\" once the window is shown\n"
          "  --quit-after SECONDS      close the window after that long (simulated seconds)\n"
+         "  --latitude DEG            the pendulum's latitude, north positive (default: Site.txt)\n"
          "  --simulate                talk to a simulated bob controller inside the console\n"
          "  --sim-latitude DEG        the simulated pendulum's latitude (default 52)\n"
          "  --sim-amplitude MM        its starting amplitude (default 230)\n"

@@ -2,6 +2,7 @@
 // The console's command line. Without options it does exactly what it always does: logs beside
 // the executable and the controller at its default address.
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ struct TConsoleOptions {
   std::string DataDir;             // the folder that holds "LogFiles"; "" is the executable's
   bool Talk = false;               // tick "Talk" once the window is shown
   double QuitAfterSeconds = -1.0;  // close the window after that long (simulated seconds); < 0 never
+  // The pendulum's latitude for this run (degrees, north positive), over the one in "Site.txt";
+  // NaN when not given.
+  double LatitudeDeg = std::numeric_limits<double>::quiet_NaN();
   // The bob controller simulator inside the console, on a free loopback port.
   bool Simulate = false;
   double SimLatitudeDeg = 52.0;

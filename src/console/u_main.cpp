@@ -100,7 +100,8 @@ TConsole::TConsole(TCanvas& Canvas, const TClock& Clock, TUdpPortFactory& Ports)
       Position(Image, Parameters, Form, Logging, Quadrature, Canvas, CompassPanel.Compass),
       ReportHandling(Image, Parameters, Form, FrmLargeADC, Logging, TimeDisplayPanel, Position),
       Messages(TMessagesUnits{Image, Parameters, Form, TimeStrings, Logging, CommandMessage, ParameterHandling,
-                              CompassPanel, TimeDisplayPanel, Ports, [this] { ReportHandling.ProcessInMessage(); }}) {
+                              CompassPanel, TimeDisplayPanel, Ports, [this] { ReportHandling.ProcessInMessage(); }}),
+      Precession(Image, Logging, Form, FrmPrecession, PrecessionFigures, Clock) {
   OnError = [](const std::string& Message) { std::fprintf(stderr, "%s\n", Message.c_str()); };
   WireHandlers();
 }
@@ -180,6 +181,14 @@ void TConsole::WireHandlers() {
       FrmLargeADC.Hide();
   };
   FrmLargeADC.OnClose = [this] { Form.CbxShowFormLargeADC.SetChecked(false); };
+  F.CbxShowPrecession.OnChange = [this] {
+    if (Form.CbxShowPrecession.Checked())
+      FrmPrecession.Show();
+    else
+      FrmPrecession.Hide();
+  };
+  FrmPrecession.OnClose = [this] { Form.CbxShowPrecession.SetChecked(false); };
+  Logging.OnDataRecord = [this] { Precession.SwingRecorded(); };
 
   F.ButtChangeParameters.OnClick = [this] { ParameterHandling.ButtChangeParametersClick(); };
   F.ButtSetDefaultParameters4.OnClick = [this] { ParameterHandling.ButtSetDefaultParametersClick(); };
@@ -193,7 +202,10 @@ void TConsole::WireHandlers() {
   F.ButtRefreshTimeDisplay.OnClick = [this] { TimeDisplayPanel.ButtRefreshTimeDisplayClick(); };
   F.ButtSaveLinGraph.OnClick = [this] { TimeDisplayPanel.ButtSaveLinGraphClick(); };
 
-  F.CbxTalk.OnChange = [this] { Messages.CbxTalkChange(); };
+  F.CbxTalk.OnChange = [this] {
+    if (Form.CbxTalk.Checked()) Precession.TalkStarted();
+    Messages.CbxTalkChange();
+  };
   F.ButtResetArduino.OnClick = [this] { Messages.ButtResetArduinoClick(); };
 
   F.TimerSend.OnTimer = [this] { Messages.TimerSendTimer(); };
@@ -207,6 +219,7 @@ void TConsole::FormCreate(const std::string& DataDir, const std::string& Host, c
   Dispatch([this] { Logging.NewLogFileNames(); });
   Parameters.ParameterFileName = Logging.LoggingPath + "Parameters.txt";
   Dispatch([this] { ParameterHandling.ReadParametersOrSetDefaults(); });
+  Dispatch([this] { Precession.LoadSite(); });
   Dispatch([this] { Form.CbxEnableDrive.SetChecked(true); });
   Dispatch([this] { Form.CbxAutoZeroPositionData.SetChecked(true); });
   Dispatch([this] { Form.RB1Quarter.SetChecked(true); });

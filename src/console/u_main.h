@@ -9,6 +9,8 @@
 #include <string>
 
 #include "analysis/precession_figures.h"
+#include "console/form_precession.h"
+#include "console/precession_monitor.h"
 #include "displays/canvas.h"
 #include "displays/compass_panel.h"
 #include "displays/u_timedisplay.h"
@@ -75,6 +77,9 @@ class TConsole {
   int32_t DaysOfOperation = 0;
   // The swing plane's measured and expected rates, updated at every swing record.
   TPrecessionFigures PrecessionFigures;
+  // The Precession window's fields, and the latitude, tracker and hourly line behind them.
+  TFormPrecession FrmPrecession;
+  TPrecessionMonitor Precession;
 
  private:
   void WireHandlers();

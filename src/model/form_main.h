@@ -161,6 +161,7 @@ class TFormMain {
   TCheckBox CbxShowFormCorrections;
   TButton ButtOtherHalf4;
   TCheckBox CbxShowFormLargeADC;
+  TCheckBox CbxShowPrecession;
 
   // Status indicators, one per bit of the controller's status word, and the climate readings
   TLabel LblStatusSeenCenter_Mag;

@@ -731,6 +731,12 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .Text("Show Large Form")
           .Tip("Show large form with ADC values")
           .Serves("CbxShowFormLargeADCChange"),
+      R::CheckBox(CTL(CbxShowPrecession))
+          .In(PMS)
+          .At(116, 250, 150, 17)
+          .Text("Show Precession")
+          .Tip("Show the precession rate measured and expected at the site")
+          .Serves("CbxShowPrecessionChange"),
 
       // Status: a text label and an indicator per status bit, two columns of sixteen; the right
       // column shows bit 17 above bit 16

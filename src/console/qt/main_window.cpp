@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "console/qt/precession_window.h"
+
 // A secondary window: shown and hidden as its model says; its close button goes to the model.
 class TSecondaryWindowWidget final : public QWidget {
  public:
@@ -49,6 +51,7 @@ TMainWindow::TMainWindow(TConsole& Console, TQtCanvas& Canvas)
   FCorrections = std::make_unique<TSecondaryWindowWidget>(Console.FrmCorrections, FrmCorrectionsWindow(), Dispatcher);
   FCorrectionsView = std::make_unique<TFormView<TFormCorrections>>(*FCorrections, Console.FrmCorrections,
                                                                    FrmCorrectionsLayout(), Dispatcher);
+  FPrecession = std::make_unique<TPrecessionWindow>(Console, Dispatcher);
 
   FCanvas.OnChanged = [this] { update(); };
   if (QWidget* Memo = findChild<QWidget*>(QString::fromUtf8(Layout.FocusControl))) Memo->setFocus();
@@ -69,6 +72,7 @@ void TMainWindow::SyncAll() {
   FCorrectionsView->Sync();
   FLargeADC->SyncVisibility();
   FCorrections->SyncVisibility();
+  FPrecession->Sync();
 }
 
 void TMainWindow::StartTimers() {
@@ -93,6 +97,9 @@ QWidget* TMainWindow::LargeADCWindow() const {
 QWidget* TMainWindow::CorrectionsWindow() const {
   return FCorrections.get();
 }
+TPrecessionWindow* TMainWindow::PrecessionWindow() const {
+  return FPrecession.get();
+}
 
 void TMainWindow::paintEvent(QPaintEvent*) {
   QPainter Painter(this);
@@ -112,5 +119,6 @@ void TMainWindow::closeEvent(QCloseEvent* Event) {
   Event->accept();
   FLargeADC->hide();
   FCorrections->hide();
+  FPrecession->hide();
   QApplication::quit();
 }

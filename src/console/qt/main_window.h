@@ -14,6 +14,7 @@
 #include "displays/canvas_qt.h"
 
 class TSecondaryWindowWidget;
+class TPrecessionWindow;
 
 class TMainWindow final : public QWidget {
  public:
@@ -32,6 +33,7 @@ class TMainWindow final : public QWidget {
 
   QWidget* LargeADCWindow() const;
   QWidget* CorrectionsWindow() const;
+  TPrecessionWindow* PrecessionWindow() const;
 
  protected:
   void paintEvent(QPaintEvent* Event) override;
@@ -46,5 +48,6 @@ class TMainWindow final : public QWidget {
   std::unique_ptr<TSecondaryWindowWidget> FCorrections;
   std::unique_ptr<TFormView<TFormLargeADC>> FLargeADCView;
   std::unique_ptr<TFormView<TFormCorrections>> FCorrectionsView;
+  std::unique_ptr<TPrecessionWindow> FPrecession;
   std::vector<std::unique_ptr<QTimer>> FTimers;
 };

@@ -1,0 +1,53 @@
+#pragma once
+// The Precession window as data: the site's latitude (the one field the operator edits; Enter
+// stores it), Foucault's rate there, and one row of figures for each span: the measured rate,
+// its standard error and number of swings, Airy's rate, the expected rate and how far the
+// measured rate is off. The plot beside them is drawn from the tracker. Created hidden.
+
+#include <cstdint>
+#include <functional>
+
+#include "analysis/precession_figures.h"
+#include "model/form_controls.h"
+#include "model/form_window.h"
+
+enum TPrecessionColumn {
+  ColMeasured,
+  ColStdErr,
+  ColSwings,
+  ColAiry,
+  ColExpected,
+  ColOffDegPerHour,
+  ColOffPercent,
+  PrecessionColumnCount
+};
+
+// The heading and the printf format of each column, and the caption of each span's row.
+extern const char* const PrecessionColumnCaptions[PrecessionColumnCount];
+extern const char* const PrecessionColumnFormats[PrecessionColumnCount];
+extern const char* const PrecessionSpanCaptions[PrecessionSpanCount];
+
+class TFormPrecession : public TSecondaryWindow {
+ public:
+  TFormPrecession();
+  TFormPrecession(const TFormPrecession&) = delete;
+  TFormPrecession& operator=(const TFormPrecession&) = delete;
+
+  TTextField TbxLatitude;
+  // The operator pressed Enter in the latitude field.
+  std::function<void()> OnLatitudeEnter;
+  void LatitudeEnter() {
+    if (OnLatitudeEnter) OnLatitudeEnter();
+  }
+  TTextField TbxFoucault;
+  TTextField TbxFigures[PrecessionSpanCount][PrecessionColumnCount];
+
+  // Writes the figures into the read-only fields ("----" for unknown ones) and counts a new
+  // state for the plot.
+  void ShowFigures(const TPrecessionFigures& Figures);
+  // Grows with every ShowFigures, so a view redraws its plot only when something changed.
+  uint64_t FiguresVersion() const { return FFiguresVersion; }
+
+ private:
+  uint64_t FFiguresVersion = 0;
+};

@@ -1,0 +1,124 @@
+#include "console/precession_monitor.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "analysis/precession_laws.h"
+#include "analysis/precession_text.h"
+#include "analysis/site_file.h"
+#include "model/deferred_errors.h"
+#include "model/text_limits.h"
+
+namespace {
+
+// Days from 1970-01-01 of a date of the proleptic Gregorian calendar.
+int64_t DaysFromCivil(int64_t Year, int64_t Month, int64_t Day) {
+  Year -= Month <= 2;
+  const int64_t Era = (Year >= 0 ? Year : Year - 399) / 400;
+  const int64_t YearOfEra = Year - Era * 400;
+  const int64_t DayOfYear = (153 * (Month + (Month > 2 ? -3 : 9)) + 2) / 5 + Day - 1;
+  const int64_t DayOfEra = YearOfEra * 365 + YearOfEra / 4 - YearOfEra / 100 + DayOfYear;
+  return Era * 146097 + DayOfEra - 719468;
+}
+
+// The swing's period in seconds from the synchronising detector's period (ticks of 100 us),
+// else from either centre detector's; NaN when none is plausible.
+double SwingPeriodSeconds(const TProcessImage& I) {
+  for (const uint32_t Ticks : {I.PeriodTime_Ticks, I.PeriodTime_Mag_Ticks, I.PeriodTime_Cap_Ticks}) {
+    const double Seconds = Ticks / 10000.0;
+    if (Seconds >= 0.5 && Seconds <= 60) return Seconds;
+  }
+  return std::nan("");
+}
+
+std::string LatitudeText(double LatitudeDeg) {
+  const std::string Line = FormatSiteFile(LatitudeDeg);  // "Latitude_deg=52.5\n"
+  return Line.substr(Line.find('=') + 1, Line.size() - Line.find('=') - 2);
+}
+
+}  // namespace
+
+double CivilSeconds(const TLocalTime& T) {
+  return static_cast<double>(DaysFromCivil(T.Year, T.Month, T.Day)) * 86400.0 + T.Hour * 3600.0 + T.Minute * 60.0 +
+         T.Second + T.Millisecond / 1000.0;
+}
+
+TPrecessionMonitor::TPrecessionMonitor(const TProcessImage& Image, TLogging& Logging, TFormMain& Form,
+                                       TFormPrecession& Window, TPrecessionFigures& Figures, const TClock& Clock)
+    : FImage(Image), FLogging(Logging), FForm(Form), FWindow(Window), FFigures(Figures), FClock(Clock) {
+  SecondsNow = [this] { return CivilSeconds(FClock.Now()); };
+  FWindow.OnLatitudeEnter = [this] { LatitudeEnter(); };
+  Refresh();
+  ShowLatitude();
+}
+
+std::string TPrecessionMonitor::SitePath() const {
+  return FLogging.LoggingPath + SiteFileName;
+}
+
+void TPrecessionMonitor::LoadSite() {
+  const TSiteReading Site = ReadSiteFile(SitePath());
+  if (Site.Present && !Site.Valid) {
+    const std::string Kept = SitePath() + ".bad";
+    std::error_code Ec;
+    std::filesystem::rename(SitePath(), Kept, Ec);
+    const std::string Message = Cut255("Site File " + Site.Problem);
+    FForm.MemoAdd(Message);
+    FForm.MemoAdd(Ec ? Cut255("Can't keep Site File: " + Ec.message()) : Cut255("Site File kept as " + Kept));
+    FLogging.AddToEventLog(Message);
+  }
+  if (std::isfinite(OptionLatitudeDeg))
+    FLatitudeDeg = OptionLatitudeDeg;
+  else if (Site.Valid)
+    FLatitudeDeg = Site.LatitudeDeg;
+  else if (std::isfinite(SimulatedLatitudeDeg))
+    FLatitudeDeg = SimulatedLatitudeDeg;
+  else
+    FLatitudeDeg = UnknownFigure;
+  Refresh();
+  ShowLatitude();
+}
+
+void TPrecessionMonitor::TalkStarted() {
+  FTracker.Start(SecondsNow());
+  FHoursLogged = 0;
+  Refresh();
+}
+
+void TPrecessionMonitor::SwingRecorded() {
+  if (!FTracker.Started()) TalkStarted();
+  const double Airy = AiryRateDegPerHour(FImage.EllipseMajorAxis_mm / 1000.0, FImage.EllipseMinorAxis_mm / 1000.0,
+                                         SwingPeriodSeconds(FImage));
+  FTracker.AddSwing(SecondsNow(), FImage.PrecessionAngle_Degrees, Airy);
+  Refresh();
+  const auto Hours = static_cast<int64_t>(std::floor(FTracker.LastSwingS() / 3600.0));
+  if (Hours > FHoursLogged) {
+    FHoursLogged = Hours;
+    FLogging.AddToEventLog(PrecessionHourLine(FFigures));
+  }
+}
+
+void TPrecessionMonitor::LatitudeEnter() {
+  double Latitude = 0;
+  if (!ParseLatitude(FWindow.TbxLatitude.Text, Latitude)) {
+    FForm.MemoAdd(Cut255("Latitude \"" + FWindow.TbxLatitude.Text + "\" is not a number in -90..90"));
+    ShowLatitude();
+    return;
+  }
+  FLatitudeDeg = Latitude;
+  Refresh();
+  ShowLatitude();
+  TDeferredErrors Deferred;
+  Deferred.Try([&] { WriteSiteFile(SitePath(), Latitude); });
+  Deferred.Try([&] { FLogging.AddToEventLog("Site Latitude_deg=" + LatitudeText(Latitude)); });
+  Deferred.RaiseFirst();
+}
+
+void TPrecessionMonitor::Refresh() {
+  FTracker.Fill(FFigures, FLatitudeDeg);
+  FWindow.ShowFigures(FFigures);
+}
+
+void TPrecessionMonitor::ShowLatitude() {
+  FWindow.TbxLatitude.Text = std::isfinite(FLatitudeDeg) ? LatitudeText(FLatitudeDeg) : UnknownFigureText;
+}

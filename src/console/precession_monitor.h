@@ -1,0 +1,64 @@
+#pragma once
+// The console's side of the precession figures: the site's latitude (command line, "Site.txt",
+// the simulated pendulum, or the operator's entry in the Precession window), the tracker fed at
+// every swing record, the figures the console holds for its readers, the Precession window's
+// fields, and one event-log line for each hour of swings since talking started.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "analysis/precession_figures.h"
+#include "analysis/precession_tracker.h"
+#include "console/form_precession.h"
+#include "logging/clock.h"
+#include "logging/u_logging.h"
+#include "model/form_main.h"
+#include "model/process_image.h"
+
+// Seconds of a local time counted as if every day had 86400 of them, from 1970-01-01.
+double CivilSeconds(const TLocalTime& Time);
+
+class TPrecessionMonitor {
+ public:
+  TPrecessionMonitor(const TProcessImage& Image, TLogging& Logging, TFormMain& Form, TFormPrecession& Window,
+                     TPrecessionFigures& Figures, const TClock& Clock);
+
+  // Steady seconds for the swings' times; by default the clock's local time counted by
+  // CivilSeconds. The program sets a clock that does not jump with daylight saving.
+  std::function<double()> SecondsNow;
+
+  // Where the latitude comes from besides "Site.txt": the command line's (it wins for the run)
+  // and the simulated pendulum's (used when there is no site file). NaN: none.
+  double OptionLatitudeDeg = UnknownFigure;
+  double SimulatedLatitudeDeg = UnknownFigure;
+
+  // Reads "Site.txt" in the log directory and settles the latitude. An unusable file is kept as
+  // "Site.txt.bad" and said so in the memo and the event log.
+  void LoadSite();
+  double LatitudeDeg() const { return FLatitudeDeg; }
+  std::string SitePath() const;
+
+  // Talking started: the spans and the hour count start over.
+  void TalkStarted();
+  // After each swing record (the process image holds the swing's figures).
+  void SwingRecorded();
+  // The operator pressed Enter in the latitude field: a valid latitude is used and stored.
+  void LatitudeEnter();
+
+  const TPrecessionTracker& Tracker() const { return FTracker; }
+
+ private:
+  void Refresh();
+  void ShowLatitude();
+
+  const TProcessImage& FImage;
+  TLogging& FLogging;
+  TFormMain& FForm;
+  TFormPrecession& FWindow;
+  TPrecessionFigures& FFigures;
+  const TClock& FClock;
+  TPrecessionTracker FTracker;
+  double FLatitudeDeg = UnknownFigure;
+  int64_t FHoursLogged = 0;
+};

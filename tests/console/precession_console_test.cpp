@@ -1,0 +1,197 @@
+// The precession figures in the console: where the latitude comes from at start-up, the
+// operator's entry in the Precession window, the window's check box, the command line, and the
+// swing records feeding the figures and the hourly event-log line.
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "analysis/precession_laws.h"
+#include "analysis/precession_text.h"
+#include "analysis/site_file.h"
+#include "console/console_options.h"
+#include "console_rig.h"
+
+namespace {
+
+const double None = std::nan("");
+
+class PrecessionSiteTest : public ::testing::Test, public TConsoleRig {
+ protected:
+  std::string SitePath() const { return LogDir() + "Site.txt"; }
+  void WriteSite(const std::string& Content) {
+    std::filesystem::create_directories(LogDir());
+    std::ofstream(SitePath(), std::ios::binary) << Content;
+  }
+  std::string ReadSite() const {
+    std::ifstream In(SitePath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), {});
+  }
+  void EnterLatitude(const std::string& Text) {
+    Console.FrmPrecession.TbxLatitude.Text = Text;
+    Console.Dispatch([this] { Console.FrmPrecession.LatitudeEnter(); });
+  }
+  bool MemoHas(const std::string& Start) const {
+    for (const std::string& L : Console.Form.Memo.Lines())
+      if (L.starts_with(Start)) return true;
+    return false;
+  }
+};
+
+TEST_F(PrecessionSiteTest, LatitudeFromCommandLineSiteFileOrSimulator) {
+  const struct {
+    const char* Site;  // nullptr: no file
+    double Option, Simulated;
+    const char* Shown;
+    bool KeptAsBad;
+  } Cases[] = {
+      {nullptr, None, None, "----", false},
+      {"Latitude_deg=47.5\n", None, None, "47.5", false},
+      {"Latitude_deg=47.5\n", -10, None, "-10", false},
+      {nullptr, None, 52, "52", false},
+      {"Latitude_deg=47.5\n", None, 52, "47.5", false},
+      {"Latitude_deg=north\n", None, 52, "52", true},
+      {"Latitude_deg=123\n", None, None, "----", true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Site ? C.Site : "no file");
+    TConsoleRig Rig;
+    if (C.Site) {
+      std::filesystem::create_directories(Rig.LogDir());
+      std::ofstream(Rig.LogDir() + "Site.txt", std::ios::binary) << C.Site;
+    }
+    Rig.Console.Precession.OptionLatitudeDeg = C.Option;
+    Rig.Console.Precession.SimulatedLatitudeDeg = C.Simulated;
+    Rig.Start();
+    EXPECT_EQ(Rig.Console.FrmPrecession.TbxLatitude.Text, C.Shown);
+    const double Latitude = Rig.Console.PrecessionFigures.LatitudeDeg;
+    EXPECT_EQ(std::isfinite(Latitude), std::string(C.Shown) != "----");
+    // Foucault's rate follows, or stays unknown.
+    EXPECT_EQ(Rig.Console.FrmPrecession.TbxFoucault.Text == "----", !std::isfinite(Latitude));
+    EXPECT_EQ(std::filesystem::exists(Rig.LogDir() + "Site.txt.bad"), C.KeptAsBad);
+    if (C.KeptAsBad) {
+      bool Said = false;
+      for (const std::string& L : Rig.Console.Form.Memo.Lines()) Said |= L.starts_with("Site File has no latitude");
+      EXPECT_TRUE(Said);
+    }
+    // Neither the command line nor the simulator writes the operator's site file.
+    EXPECT_EQ(std::filesystem::exists(Rig.LogDir() + "Site.txt"), C.Site && !C.KeptAsBad);
+  }
+}
+
+TEST_F(PrecessionSiteTest, EnterStoresAValidLatitudeAndRefusesOthers) {
+  WriteSite("Latitude_deg=52\n");
+  Start();
+  EnterLatitude(" -33.9 ");
+  EXPECT_DOUBLE_EQ(Console.Precession.LatitudeDeg(), -33.9);
+  EXPECT_EQ(ReadSite(), "Latitude_deg=-33.9\n");
+  EXPECT_EQ(Console.FrmPrecession.TbxLatitude.Text, "-33.9");
+  EXPECT_EQ(Console.FrmPrecession.TbxFoucault.Text, "+8.389");
+  EXPECT_NEAR(Console.PrecessionFigures.FoucaultDegPerHour, 8.389, 0.001);
+  EXPECT_EQ(Events().back(), "Site Latitude_deg=-33.9");
+
+  for (const char* Bad : {"north", "91", "-90.5", "52,5", "", "nan", "inf"}) {
+    SCOPED_TRACE(Bad);
+    EnterLatitude(Bad);
+    EXPECT_TRUE(MemoHas("Latitude \"" + std::string(Bad) + "\" is not a number in -90..90"));
+    EXPECT_DOUBLE_EQ(Console.Precession.LatitudeDeg(), -33.9);
+    EXPECT_EQ(Console.FrmPrecession.TbxLatitude.Text, "-33.9");
+    EXPECT_EQ(ReadSite(), "Latitude_deg=-33.9\n");
+  }
+}
+
+TEST_F(PrecessionSiteTest, ALatitudeThatCannotBeStoredIsStillUsed) {
+  Start();
+  std::string Error;
+  Console.OnError = [&Error](const std::string& Message) { Error = Message; };
+  std::filesystem::create_directory(SitePath());  // a directory where the file should go
+  EnterLatitude("45");
+  EXPECT_NE(Error.find("Site.txt"), std::string::npos) << Error;
+  EXPECT_DOUBLE_EQ(Console.Precession.LatitudeDeg(), 45);
+  EXPECT_EQ(Events().back(), "Site Latitude_deg=45");
+}
+
+TEST_F(PrecessionSiteTest, CheckBoxShowsTheWindowAndClosingUnticksIt) {
+  Start();
+  EXPECT_FALSE(Console.FrmPrecession.Visible());
+  Console.Dispatch([this] { Console.Form.CbxShowPrecession.SetChecked(true); });
+  EXPECT_TRUE(Console.FrmPrecession.Visible());
+  Console.Dispatch([this] { Console.FrmPrecession.Close(); });
+  EXPECT_FALSE(Console.FrmPrecession.Visible());
+  EXPECT_FALSE(Console.Form.CbxShowPrecession.Checked());
+  Console.Dispatch([this] { Console.Form.CbxShowPrecession.SetChecked(true); });
+  Console.Dispatch([this] { Console.Form.CbxShowPrecession.SetChecked(false); });
+  EXPECT_FALSE(Console.FrmPrecession.Visible());
+}
+
+// Swing records as position processing leaves them: the plane turning at -11.85 deg/h, an
+// ellipse of 230 by 2 mm, 4 s swings; the console's swing clock is the test's.
+TEST_F(PrecessionSiteTest, SwingRecordsFeedTheFiguresAndOneLineAnHour) {
+  WriteSite("Latitude_deg=52\n");
+  Start();
+  double Now = 5000;
+  Console.Precession.SecondsNow = [&Now] { return Now; };
+  TalkOn();
+  Console.Image.EllipseMajorAxis_mm = 230;
+  Console.Image.EllipseMinorAxis_mm = 2;
+  Console.Image.PeriodTime_Ticks = 40000;
+  const auto Swing = [&] {
+    Now += 4;
+    Console.Image.PrecessionAngle_Degrees = std::remainder(70 - 11.85 * (Now - 5000) / 3600, 360.0);
+    Console.Dispatch([this] { Console.Logging.LogData(); });
+  };
+  for (int K = 0; K < 29; ++K) Swing();
+  EXPECT_EQ(Console.FrmPrecession.TbxFigures[Span1h][ColMeasured].Text, "----");
+  EXPECT_EQ(Console.FrmPrecession.TbxFigures[Span1h][ColSwings].Text, "29");
+  Swing();
+  EXPECT_EQ(Console.FrmPrecession.TbxFigures[Span1h][ColMeasured].Text, "-11.850");
+  while (Now < 5000 + 2 * 3600 + 10) Swing();
+
+  const TPrecessionFigures& F = Console.PrecessionFigures;
+  const double Airy = AiryRateDegPerHour(0.230, 0.002, 4.0);
+  EXPECT_NEAR(F.Measured[SpanSinceTalk].RateDegPerHour, -11.85, 1e-6);
+  EXPECT_EQ(F.Measured[SpanSinceTalk].Swings, 1803);
+  EXPECT_NEAR(F.AiryDegPerHour, Airy, 1e-9);
+  EXPECT_NEAR(F.ExpectedDegPerHour, FoucaultRateDegPerHour(52) + Airy, 1e-9);
+  EXPECT_EQ(Console.FrmPrecession.TbxFigures[SpanSinceTalk][ColAiry].Text, FigureText("%+.3f", Airy));
+
+  std::vector<std::string> Hourly;
+  for (const std::string& E : Events())
+    if (E.starts_with("Precession 1 h: ")) Hourly.push_back(E);
+  ASSERT_EQ(Hourly.size(), 2u);
+  EXPECT_EQ(Hourly[0],
+            FigureText("Precession 1 h: %+.3f deg/h +- 0.000 (n=900), Foucault -11.853, Airy ", -11.85) +
+                FigureText("%+.3f", Airy) + FigureText(", expected %+.3f, off ", F.ExpectedDegPerHour) +
+                FigureText("%+.2f %%", (-11.85 - F.ExpectedDegPerHour) / std::fabs(F.ExpectedDegPerHour) * 100));
+
+  // Talking again starts every span over.
+  TalkOff();
+  TalkOn();
+  EXPECT_EQ(Console.PrecessionFigures.Measured[SpanSinceTalk].Swings, 0);
+  EXPECT_EQ(Console.FrmPrecession.TbxFigures[Span24h][ColMeasured].Text, "----");
+}
+
+TEST(PrecessionOptions, LatitudeOnTheCommandLine) {
+  EXPECT_TRUE(std::isnan(ParseConsoleOptions({}).Options.LatitudeDeg));
+  const struct {
+    const char* Value;
+    bool Valid;
+    double LatitudeDeg;
+  } Cases[] = {
+      {"52", true, 52},   {"-33.9", true, -33.9}, {"0", true, 0},    {"90", true, 90}, {"-90", true, -90},
+      {"90.1", false, 0}, {"north", false, 0},    {"nan", false, 0}, {"", false, 0},   {"52,5", false, 0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Value);
+    const TParsedOptions P = ParseConsoleOptions({"--latitude", C.Value});
+    EXPECT_EQ(P.Error.empty(), C.Valid) << P.Error;
+    if (C.Valid) {
+      EXPECT_EQ(P.Options.LatitudeDeg, C.LatitudeDeg);
+    }
+  }
+  EXPECT_NE(ParseConsoleOptions({"--latitude"}).Error, "");
+  EXPECT_NE(ConsoleUsage("precessa").find("--latitude DEG"), std::string::npos);
+}
+
+}  // namespace
