@@ -1,15 +1,12 @@
 #include "report/report_options.h"
 
-#include <charconv>
-#include <cmath>
+#include "analysis/site_file.h"
 
 namespace {
 
-std::optional<double> ParseLatitude(const std::string& Text) {
+std::optional<double> LatitudeOf(const std::string& Text) {
   double Value = 0;
-  const char* End = Text.data() + Text.size();
-  const auto [Stop, Error] = std::from_chars(Text.data(), End, Value);
-  if (Error != std::errc() || Stop != End || !std::isfinite(Value) || std::fabs(Value) > 90) return std::nullopt;
+  if (!ParseLatitude(Text, Value)) return std::nullopt;
   return Value;
 }
 
@@ -51,7 +48,7 @@ TParsedReportOptions ParseReportOptions(const std::vector<std::string>& Argument
       Value = Arguments[++K];
     }
     if (Name == "--latitude") {
-      O.LatitudeDeg = ParseLatitude(Value);
+      O.LatitudeDeg = LatitudeOf(Value);
       if (!O.LatitudeDeg) P.Error = "--latitude wants degrees from -90 to 90 (north positive), not \"" + Value + "\"";
     } else if (Name == "--out") {
       if (Value.empty()) P.Error = "--out needs a folder";
@@ -81,7 +78,7 @@ std::string ReportUsage(const std::string& Program) {
          "pendulum's run: report.html (summary and plots), swings.csv, markers.csv and summary.json.\n"
          "\n"
          "  --latitude DEG  the site's latitude, north positive; else Site.txt beside the logs\n"
-         "                  (a line \"Latitude: 52.5\"), else the expected rates are unknown\n"
+         "                  (the line \"Latitude_deg=52.5\"), else the expected rates are unknown\n"
          "  --out DIR       the folder for the report (default: a new folder precessa-report here);\n"
          "                  a file there that precessa-report did not make is never overwritten\n"
          "  --from TIME     only records at or after TIME\n"

@@ -14,7 +14,7 @@
 #include "report/report_figures.h"
 #include "report/report_html.h"
 #include "report/report_plots.h"
-#include "report/site_file.h"
+#include "report/site_lookup.h"
 #include "report/summary_json.h"
 #include "report/swings_csv.h"
 

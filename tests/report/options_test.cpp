@@ -6,7 +6,6 @@
 
 #include "report/progress_bar.h"
 #include "report/report_options.h"
-#include "report/site_file.h"
 
 namespace {
 
@@ -46,28 +45,6 @@ TEST(ReportOptions, CommandLines) {
   EXPECT_EQ(Times.Options.From, LogTimeOf(2026, 3, 10, 9, 0, 0, 0));
   EXPECT_EQ(Times.Options.To, LogTimeOf(2026, 3, 11, 0, 0, 0, 0));
   EXPECT_TRUE(ParseReportOptions({"--help"}).Options.ShowHelp);
-}
-
-TEST(SiteFile, TheLatitudeLine) {
-  struct TCase {
-    const char* Text;
-    std::optional<double> Latitude;
-  } Cases[] = {
-      {"Latitude: 52.52\n", 52.52},
-      {"# Berlin\nname = hall 2\nlatitude = 52.52 N\nlongitude = 13.4\n", 52.52},
-      {"LATITUDE 33.87 S\r\n", -33.87},
-      {"Latitude: 48.85\xc2\xb0 N\n", 48.85},
-      {"-12.5\n", -12.5},
-      {"Latitude: 47.37\xc2\xb0\n", 47.37},
-      {"Latitude: 95\n", std::nullopt},
-      {"Latitude: high\n", std::nullopt},
-      {"Longitude: 13.4\n", std::nullopt},
-      {"", std::nullopt},
-  };
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Text);
-    EXPECT_EQ(ParseSiteLatitude(C.Text), C.Latitude);
-  }
 }
 
 TEST(ProgressBar, FillsWithTheFractionAndDrawsOnlyOnATerminal) {

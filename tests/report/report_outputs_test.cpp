@@ -111,10 +111,15 @@ TEST(ReportOutputs, TheLatitudeComesFromTheCommandLineOrSiteTxtOrStaysUnknown) {
     const char* Site;  // Site.txt beside the logs, or null
     std::vector<std::string> Options;
     std::optional<double> Latitude;
+    const char* Told = "";  // on stderr when the latitude is unknown
   } Cases[] = {
-      {nullptr, {}, std::nullopt},          {"# the hall\nLatitude: 47.5\nLongitude: 8.5\n", {}, 47.5},
-      {"latitude = 33.9 S\n", {}, -33.9},   {"Latitude: 47.5\n", {"--latitude", "52"}, 52.0},
-      {"Height: 12 m\n", {}, std::nullopt},
+      {nullptr, {}, std::nullopt, "no latitude (--latitude or Site.txt)"},
+      {"Latitude_deg=47.5\n", {}, 47.5},
+      {"\nLatitude_deg=-33.9\r\n", {}, -33.9},
+      {"Latitude_deg=47.5\n", {"--latitude", "52"}, 52.0},
+      // Not the console's form, or no latitude: told, and unknown.
+      {"Latitude: 47.5\n", {}, std::nullopt, "Site.txt line 1 is not \"Latitude_deg=<degrees>\""},
+      {"Latitude_deg=95\n", {}, std::nullopt, "Site.txt has no latitude in -90..90"},
   };
   int Run = 0;
   for (const TCase& C : Cases) {
@@ -138,6 +143,7 @@ TEST(ReportOutputs, TheLatitudeComesFromTheCommandLineOrSiteTxtOrStaysUnknown) {
         EXPECT_TRUE(J[Key].is_null()) << Key;
       EXPECT_TRUE(J["airy_deg_per_h"].is_number());  // from the swings alone
       EXPECT_NE(R.Err.find("the expected rates are unknown"), std::string::npos);
+      EXPECT_NE(R.Err.find(C.Told), std::string::npos) << R.Err;
       EXPECT_NE(R.File("report.html").find("the expected rates are unknown"), std::string::npos);
     }
   }

@@ -132,7 +132,7 @@ TEST_F(SimulatedSixHours, CorruptedTruncatedForeignAndEmptyFilesAreToldNotFatal)
 // then a new console from 00:17 to 01:00 on the same folder. Site.txt gives the latitude.
 TEST(SimulatedMidnightAndRestart, OneRunInTimeOrderAcrossTheFiles) {
   TSimulatedLogs Logs(Latitude);
-  std::ofstream(Logs.LogFolder() + "Site.txt") << "Latitude: 45\n";
+  std::ofstream(Logs.LogFolder() + "Site.txt") << "Latitude_deg=45\n";
   Logs.Session(LocalEpochMs(2026, 3, 10, 23, 15), 3600);
   Logs.Pause(120);
   Logs.Session(LocalEpochMs(2026, 3, 11, 0, 17), 43 * 60);
