@@ -1,0 +1,104 @@
+// precessa-report: reading data-log records (records per second on one core), and the whole
+// report of a generated year of swing records (about 7.9 million in 365 daily files) with its
+// time, the process's peak memory and the size of the page.
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "analysis/data_log_reader.h"
+#include "report/report_options.h"
+#include "report/report_run.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr double SwingSeconds = 3.99;  // 21,654 swings a day, 7.9 million a year
+
+// One day of a data log as the console writes it, swings every SwingSeconds from midnight.
+std::string DayOfLog(int Year, int Month, int Day, double StartAngle) {
+  std::string Text;
+  char Stamp[32], Line[256];
+  std::snprintf(Stamp, sizeof Stamp, "%02d-%02d-%02d_00:00:00~  0", Year % 100, Month, Day);
+  Text += std::string(Stamp) + "**Precessa v 2025-11-02\n";
+  Text += std::string(Stamp) +
+          "**,Status,AHHC_C,APC_C,ABC_C, WC_C,TPC_C1,TPC_C2,AMC_M,APC_M,TPC_M1,TPC_M2,AMR_M,APR_1,APR_2, TPR_1, "
+          "TPR_2,TPR2_M, Minor, Major, Angle, QAmpX, QAmpY, QAngX, QAngY,Temp,Hygr,  Baro,\n";
+  const int Swings = static_cast<int>(86400 / SwingSeconds);
+  for (int K = 1; K < Swings; ++K) {
+    const double T = K * SwingSeconds;
+    const int Ms = static_cast<int>(std::fmod(T, 1.0) * 1000);
+    const int S = static_cast<int>(T);
+    const double Angle = std::remainder(StartAngle - 11.85 * T / 3600, 360.0);
+    const double Minor = 2.0 * std::sin(T / 5000);
+    const int Temp = 200 + static_cast<int>(30 * std::sin(T / 86400 * 6.283));
+    std::snprintf(Line, sizeof Line,
+                  "%02d-%02d-%02d_%02d:%02d:%02d~%3d ,%8X, %4d, %4d, %4d, %4d, %5d, %5d, %4d, %4d, %5d, %5d, %4d, "
+                  "%4d, %4d, %5d, %5d, %5d, %5d, %5d, %5d, %5d, %5d, %5d, %5d, %3d, %3d, %5d, \n",
+                  Year % 100, Month, Day, S / 3600, S / 60 % 60, S % 60, Ms, 0x305, 550, 800, 300, 35,
+                  20000 + Temp / 10, 20000, 512, 0, 0, 0, 512, 0, 0, 0, 0, 0, static_cast<int>(std::lround(Minor)), 230,
+                  static_cast<int>(std::lround(Angle)), 38, 1159, 87, -92, Temp, 43, 10130 + (K % 40));
+    Text += Line;
+  }
+  return Text;
+}
+
+void BM_ReadRecords(benchmark::State& State) {
+  const std::string Day = DayOfLog(2026, 3, 10, 30);
+  size_t Records = 0;
+  for (auto _ : State) {
+    const TDataLogFile F = ParseDataLog(Day, "day.log");
+    Records += F.Records.size();
+    benchmark::DoNotOptimize(F.Records.data());
+  }
+  State.SetItemsProcessed(static_cast<int64_t>(Records));
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Day.size()));
+}
+BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond);
+
+void BM_YearReport(benchmark::State& State) {
+  TTempDir Dir;
+  const std::filesystem::path Logs = Dir.Path() / "LogFiles";
+  std::filesystem::create_directories(Logs);
+  double Angle = 30;
+  for (int D = 0; D < 365; ++D) {
+    // 2026 is no leap year: day D of the year.
+    static constexpr int Lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int Month = 0, Day = D;
+    while (Day >= Lengths[Month]) Day -= Lengths[Month++];
+    char Name[32];
+    std::snprintf(Name, sizeof Name, "26-%02d-%02d_0000.log", Month + 1, Day + 1);
+    const std::string Text = DayOfLog(2026, Month + 1, Day + 1, Angle);
+    std::FILE* F = std::fopen((Logs / Name).c_str(), "wb");
+    std::fwrite(Text.data(), 1, Text.size(), F);
+    std::fclose(F);
+    Angle -= 11.85 * 24;
+  }
+  TReportOptions Options;
+  Options.LatitudeDeg = 52;
+  Options.Paths = {Logs.string()};
+  int Run = 0;
+  std::FILE* Null = std::fopen("/dev/null", "w");
+  for (auto _ : State) {
+    Options.OutDir = (Dir.Path() / ("report-" + std::to_string(++Run))).string();
+    if (RunReport(Options, Null, Null) != 0) State.SkipWithError("the report failed");
+    State.PauseTiming();
+    std::filesystem::remove(std::filesystem::path(Options.OutDir) / "swings.csv");
+    State.ResumeTiming();
+  }
+  std::fclose(Null);
+  rusage Usage{};
+  ::getrusage(RUSAGE_SELF, &Usage);
+  State.counters["peak_MB"] = static_cast<double>(Usage.ru_maxrss) / 1024;
+  State.counters["page_MB"] =
+      static_cast<double>(std::filesystem::file_size(std::filesystem::path(Options.OutDir) / "report.html")) / 1e6;
+  State.counters["records"] = 365.0 * static_cast<int>(86400 / SwingSeconds);
+}
+BENCHMARK(BM_YearReport)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// Tick marks and their labels for the axes of the report's plots: round numbers (1, 2 or 5
+// times a power of ten) on a value axis, and whole minutes, hours, days or months on a time axis.
+
+#include <string>
+#include <vector>
+
+#include "analysis/data_log_time.h"
+
+struct TTick {
+  double Value;
+  std::string Label;
+  std::string Label2;  // a second line on a time axis (the date under the first time of a day)
+};
+
+// Round ticks covering [Min, Max] with about Wanted intervals; the range grows to the outer ticks
+// so that the data stays inside them.
+std::vector<TTick> ValueTicks(double& Min, double& Max, int Wanted = 6);
+
+// Ticks on a time axis from From to To (ms of the local calendar), about Wanted of them.
+std::vector<TTick> TimeTicks(TLogTimeMs From, TLogTimeMs To, int Wanted = 7);
+
+// A number for a label or a table: Decimals decimals, "-" for the minus sign, "unknown" for NaN.
+std::string FormatNumber(double Value, int Decimals);

@@ -1,0 +1,127 @@
+#include "report/report_html.h"
+
+#include <cmath>
+
+#include "report/plot_ticks.h"
+#include "report/svg_plot.h"
+
+namespace {
+
+constexpr const char* Style = R"(
+body { font-family: "Liberation Sans", Arial, Helvetica, sans-serif; color: #111; background: #fff;
+       margin: 1.5em auto; max-width: 1000px; padding: 0 1em; }
+h1 { font-size: 1.6em; margin-bottom: 0.2em; }
+h2 { font-size: 1.2em; margin-top: 1.6em; border-bottom: 1px solid #ccc; }
+table { border-collapse: collapse; margin: 0.6em 0; }
+th, td { border: 1px solid #bbb; padding: 0.25em 0.6em; }
+th { background: #eef2f8; text-align: left; }
+td.n { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+dl.facts { display: grid; grid-template-columns: max-content auto; gap: 0.2em 1em; }
+dl.facts dt { font-weight: bold; }
+dl.facts dd { margin: 0; }
+figure { margin: 1.2em 0; break-inside: avoid; page-break-inside: avoid; }
+figure svg { max-width: 100%; height: auto; border: 1px solid #ddd; }
+figcaption { font-size: 0.9em; color: #444; margin-top: 0.3em; }
+.warn { color: #a33; }
+@media print {
+  body { max-width: none; margin: 0; }
+  figure svg { border: none; }
+  h2 { break-after: avoid; page-break-after: avoid; }
+}
+)";
+
+std::string Esc(const std::string& S) {
+  return XmlEscape(S);
+}
+
+std::string Cell(double V, int Decimals) {
+  return "<td class=\"n\">" + Esc(FormatNumber(V, Decimals)) + "</td>";
+}
+
+std::string RateCell(const TRateFigure& R) {
+  if (!R.Known()) return "<td class=\"n\">unknown</td>";
+  std::string S = FormatNumber(R.RateDegPerHour, 3);
+  if (std::isfinite(R.StdErrDegPerHour)) S += " ± " + FormatNumber(R.StdErrDegPerHour, 3);
+  return "<td class=\"n\">" + Esc(S) + "</td>";
+}
+
+std::string SpanRow(const TSpanFigures& P) {
+  return "<tr><td>" + Esc(P.Name) + "</td><td class=\"n\">" + std::to_string(P.Measured.Swings) + "</td>" +
+         RateCell(P.Measured) + Cell(P.FoucaultDegPerHour, 3) + Cell(P.AiryDegPerHour, 3) +
+         Cell(P.ExpectedDegPerHour, 3) + Cell(P.DeviationPercent, 2) + "</tr>\n";
+}
+
+}  // namespace
+
+std::string ReportHtml(const TReportInput& In, const TReportFigures& F, const std::vector<TReportPlot>& Plots,
+                       const TReportContext& C) {
+  const TSwingSeries& S = In.Swings;
+  std::string H;
+  H.reserve(512 * 1024);
+  H +=
+      "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
+  H += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n";
+  H += "<title>Precessa report " + Esc(S.Size() ? FormatIsoTime(S.Time.front()).substr(0, 16) : "") + " to " +
+       Esc(S.Size() ? FormatIsoTime(S.Time.back()).substr(0, 16) : "") + "</title>\n<style>" + Style +
+       "</style>\n</head>\n<body>\n";
+  H += "<h1>Foucault pendulum: report of the run</h1>\n";
+
+  // The run's facts.
+  H += "<dl class=\"facts\">\n";
+  const auto Fact = [&H](const std::string& Name, const std::string& Value) {
+    H += "<dt>" + Esc(Name) + "</dt><dd>" + Esc(Value) + "</dd>\n";
+  };
+  Fact("First swing", S.Size() ? FormatIsoTime(S.Time.front()) : "none");
+  Fact("Last swing", S.Size() ? FormatIsoTime(S.Time.back()) : "none");
+  Fact("Span",
+       S.Size() ? FormatNumber(static_cast<double>(S.Time.back() - S.Time.front()) / MsPerHour, 2) + " h" : "0 h");
+  Fact("Swing records",
+       std::to_string(S.Size()) + " from " + std::to_string(In.Files) + " data log" + (In.Files == 1 ? "" : "s"));
+  if (!C.Filter.empty()) Fact("Cut to", C.Filter);
+  Fact("Latitude", std::isfinite(F.LatitudeDeg)
+                       ? FormatNumber(F.LatitudeDeg, 4) + "° (" + C.LatitudeSource + ")"
+                       : "unknown: give --latitude or a Site.txt beside the logs; the expected rates are unknown");
+  Fact("Missed passes", std::to_string(In.MissedPasses()));
+  Fact("Markers", std::to_string(In.Markers.size()));
+  Fact("Bad lines", std::to_string(In.BadLineCount) + (In.BadLineCount ? " (listed below and in summary.json)" : ""));
+  std::string Inputs;
+  for (const std::string& P : C.Paths) Inputs += (Inputs.empty() ? "" : ", ") + P;
+  Fact("Read from", Inputs);
+  H += "</dl>\n";
+
+  // The summary table.
+  H += "<h2 id=\"summary\">Precession rate</h2>\n";
+  H += "<p>Rates in degrees per hour, positive counter-clockwise seen from above (Foucault's rate is negative in "
+       "the northern hemisphere); the deviation is (measured − expected) / |expected|.</p>\n";
+  H +=
+      "<table class=\"summary\">\n<thead><tr><th>Span</th><th>Swings</th><th>Measured (°/h) ± error</th>"
+      "<th>Foucault (°/h)</th><th>Airy (°/h)</th><th>Expected (°/h)</th><th>Deviation (%)</th></tr></thead>\n<tbody>\n";
+  H += SpanRow(F.Whole);
+  if (F.Parts.size() > 1)
+    for (const TSpanFigures& P : F.Parts) H += SpanRow(P);
+  H += "</tbody>\n</table>\n";
+
+  for (const TReportPlot& P : Plots) {
+    H += "<h2>" + Esc(P.Heading) + "</h2>\n<figure>\n" + P.Svg + "<figcaption>" + Esc(P.Caption) +
+         "</figcaption>\n</figure>\n";
+  }
+
+  // Bad lines and unusable files, the first of them.
+  if (In.BadLineCount > 0) {
+    constexpr size_t Shown = 50;
+    H += "<h2 id=\"bad-lines\">Lines and files left out</h2>\n<table "
+         "class=\"bad\">\n<thead><tr><th>File</th><th>Line</th>"
+         "<th>Reason</th></tr></thead>\n<tbody>\n";
+    for (size_t K = 0; K < In.BadLines.size() && K < Shown; ++K) {
+      const TBadLine& B = In.BadLines[K];
+      H += "<tr><td>" + Esc(B.File) + "</td><td class=\"n\">" + (B.Line ? std::to_string(B.Line) : "whole file") +
+           "</td><td>" + Esc(B.Reason) + "</td></tr>\n";
+    }
+    H += "</tbody>\n</table>\n";
+    if (In.BadLineCount > Shown)
+      H += "<p class=\"warn\">" + std::to_string(In.BadLineCount - Shown) + " more in summary.json.</p>\n";
+  }
+  H += "<p><small>Made by precessa-report. The swings are in swings.csv, the markers in markers.csv, the figures in "
+       "summary.json, beside this page.</small></p>\n</body>\n</html>\n";
+  return H;
+}

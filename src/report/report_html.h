@@ -1,0 +1,18 @@
+#pragma once
+// report.html: one self-contained page (inline CSS and SVG, no link outside it), well-formed as
+// XML, readable offline and printable: the run's facts, the summary table and the plots.
+
+#include <string>
+#include <vector>
+
+#include "report/report_figures.h"
+#include "report/report_plots.h"
+
+struct TReportContext {
+  std::vector<std::string> Paths;  // as given on the command line
+  std::string LatitudeSource;      // "--latitude", the Site.txt, or "" when unknown
+  std::string Filter;              // "from ... to ..." when the run was cut, else ""
+};
+
+std::string ReportHtml(const TReportInput& Input, const TReportFigures& Figures, const std::vector<TReportPlot>& Plots,
+                       const TReportContext& Context);

@@ -1,0 +1,28 @@
+#pragma once
+// The command line of precessa-report:
+//   precessa-report [--latitude DEG] [--out DIR] [--from TIME] [--to TIME] PATH...
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/data_log_time.h"
+
+struct TReportOptions {
+  std::optional<double> LatitudeDeg;  // north positive; else from Site.txt beside the logs
+  std::string OutDir;                 // "" is a new folder "precessa-report" in the current one
+  std::optional<TLogTimeMs> From;     // records at or after
+  std::optional<TLogTimeMs> To;       // records before
+  std::vector<std::string> Paths;     // data logs and folders holding them
+  bool ShowHelp = false;
+  bool ShowVersion = false;
+};
+
+struct TParsedReportOptions {
+  TReportOptions Options;
+  std::string Error;  // for the user, with the usage after it
+};
+
+TParsedReportOptions ParseReportOptions(const std::vector<std::string>& Arguments);
+
+std::string ReportUsage(const std::string& Program);

@@ -1,0 +1,212 @@
+#include "report/report_plots.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "report/plot_ticks.h"
+#include "report/svg_plot.h"
+
+namespace {
+
+constexpr const char* Blue = "#1f5fbf";
+constexpr const char* Red = "#c0262d";
+constexpr const char* Green = "#1a8a3a";
+constexpr const char* Orange = "#d9730d";
+constexpr const char* Grey = "#7a7a7a";
+constexpr const char* Purple = "#7b3fa0";
+
+const std::string TimeLabel = "local time";
+
+TColumnSeries TimeBand(const TSwingSeries& S, const std::vector<float>& Values, double X0, double X1) {
+  TColumnSeries Band(X0, X1, TSvgPlot::PlotWidth);
+  for (size_t K = 0; K < S.Size(); ++K) Band.Add(static_cast<double>(S.Time[K]), Values[K]);
+  return Band;
+}
+
+// Swings further apart than this are not joined by a line: the console was off between them.
+constexpr double JoinGapMs = 10 * 60 * 1000;
+
+std::string Rate(double R) {
+  return FormatNumber(R, 3) + " °/h";
+}
+
+}  // namespace
+
+std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFigures& F) {
+  const TSwingSeries& S = In.Swings;
+  std::vector<TReportPlot> Plots;
+  double X0 = S.Size() ? static_cast<double>(S.Time.front()) : 0,
+         X1 = S.Size() ? static_cast<double>(S.Time.back()) : 1;
+  for (const TDataLogMarker& M : In.Markers)
+    X0 = std::min(X0, static_cast<double>(M.Time)), X1 = std::max(X1, static_cast<double>(M.Time));
+  const auto Add = [&Plots](const TSvgPlot& P, std::string Id, std::string Heading, std::string Caption) {
+    Plots.push_back({std::move(Id), std::move(Heading), std::move(Caption), P.Svg()});
+  };
+
+  {  // The unwrapped angle with the fitted and the expected line.
+    TSvgPlot P("plot-angle", "Swing-plane angle, unwrapped", TimeLabel, "angle (°)", true);
+    P.SetXRange(X0, X1);
+    P.AddBand("measured", Blue, TimeBand(S, F.Unwrapped, X0, X1), JoinGapMs);
+    const auto Line = [&](double SlopeDegPerHour) {
+      std::vector<TPlotPoint> Points;
+      for (const double X : {X0, X1})
+        Points.push_back({X, F.MeanAngleDeg + SlopeDegPerHour * (X - static_cast<double>(F.MeanTime)) / MsPerHour});
+      return Points;
+    };
+    if (F.Whole.Measured.Known() && std::isfinite(F.MeanAngleDeg))
+      P.AddLine("fitted " + Rate(F.Whole.Measured.RateDegPerHour), Red, Line(F.Whole.Measured.RateDegPerHour), false);
+    if (std::isfinite(F.Whole.ExpectedDegPerHour) && std::isfinite(F.MeanAngleDeg))
+      P.AddLine("expected " + Rate(F.Whole.ExpectedDegPerHour), Green, Line(F.Whole.ExpectedDegPerHour), true);
+    Add(P, "plot-angle", "Swing-plane angle",
+        "The angle of the swing plane from east, counter-clockwise positive, made continuous modulo 180°; "
+        "the fitted line is the least-squares rate of the whole run, the expected line turns at Foucault's "
+        "plus Airy's rate through the same mean point.");
+  }
+
+  {  // Hourly rates with error bars against the expected rate.
+    TSvgPlot P("plot-rate", "Precession rate, hour by hour", TimeLabel, "rate (°/h)", true);
+    double H0 = F.Hours.empty() ? X0 : static_cast<double>(F.Hours.front().Start);
+    double H1 = F.Hours.empty() ? X1 : static_cast<double>(F.Hours.back().Start + MsPerHour);
+    P.SetXRange(H0, H1);
+    size_t Known = 0;
+    for (const THourFigures& H : F.Hours) Known += H.Measured.Known() ? 1 : 0;
+    if (Known <= static_cast<size_t>(TSvgPlot::PlotWidth / 4)) {
+      std::vector<TErrorPoint> Points;
+      for (const THourFigures& H : F.Hours)
+        if (H.Measured.Known())
+          Points.push_back(
+              {static_cast<double>(H.Start + MsPerHour / 2), H.Measured.RateDegPerHour, H.Measured.StdErrDegPerHour});
+      P.AddErrorPoints("measured ± standard error", Blue, std::move(Points));
+    } else {
+      TColumnSeries Band(H0, H1, TSvgPlot::PlotWidth);
+      for (const THourFigures& H : F.Hours)
+        Band.Add(static_cast<double>(H.Start + MsPerHour / 2), H.Measured.RateDegPerHour);
+      P.AddBand("measured (range of the hours in a column)", Blue, Band);
+    }
+    if (F.Hours.size() <= static_cast<size_t>(TSvgPlot::PlotWidth / 4)) {
+      std::vector<TPlotPoint> Expected;
+      TLogTimeMs Previous = 0;
+      // Beside the hours with a measured rate only: a few swings at a start, with their settling
+      // ellipse, would set the scale.
+      for (const THourFigures& H : F.Hours) {
+        if (!std::isfinite(H.ExpectedDegPerHour) || !H.Measured.Known()) continue;
+        if (!Expected.empty() && H.Start - Previous > MsPerHour) Expected.push_back({NAN, NAN});
+        Expected.push_back({static_cast<double>(H.Start), H.ExpectedDegPerHour});
+        Expected.push_back({static_cast<double>(H.Start + MsPerHour), H.ExpectedDegPerHour});
+        Previous = H.Start;
+      }
+      if (!Expected.empty()) P.AddLine("expected", Green, std::move(Expected), true);
+    } else {
+      TColumnSeries Band(H0, H1, TSvgPlot::PlotWidth);
+      for (const THourFigures& H : F.Hours)
+        if (H.Measured.Known()) Band.Add(static_cast<double>(H.Start + MsPerHour / 2), H.ExpectedDegPerHour);
+      if (!Band.Empty()) P.AddBand("expected", Green, Band, JoinGapMs);
+    }
+    P.SetEmptyNote("no hour with enough swings for a rate");
+    Add(P, "plot-rate", "Hourly precession rate",
+        "Each clock hour's least-squares rate with its standard error (from the scatter of block means), "
+        "and the rate expected from Foucault's law at the site plus Airy's rate of that hour's ellipse.");
+  }
+
+  {  // Semi-axes.
+    TSvgPlot P("plot-axes", "Ellipse: semi-major and semi-minor axis", TimeLabel, "semi-axis (mm)", true);
+    P.SetXRange(X0, X1);
+    P.AddBand("semi-major axis", Blue, TimeBand(S, S.Major, X0, X1), JoinGapMs);
+    P.AddBand("semi-minor axis (negative: clockwise)", Orange, TimeBand(S, S.Minor, X0, X1), JoinGapMs);
+    Add(P, "plot-axes", "Amplitude and ellipse",
+        "Each pixel column shows the least to the greatest value of its swings (light) and their mean (line).");
+  }
+
+  {  // Period against time and against temperature.
+    TSvgPlot P("plot-period-time", "Period", TimeLabel, "period (s)", true);
+    P.SetXRange(X0, X1);
+    P.AddBand("period", Purple, TimeBand(S, S.Period, X0, X1), JoinGapMs);
+    P.SetEmptyNote("no swing with both centre-pass times");
+    Add(P, "plot-period-time", "Period against time", "The swing period from the two half swings' centre-pass times.");
+
+    double T0 = INFINITY, T1 = -INFINITY, Q0 = INFINITY, Q1 = -INFINITY;
+    for (size_t K = 0; K < S.Size(); ++K)
+      if (std::isfinite(S.Temperature[K]) && std::isfinite(S.Period[K])) {
+        T0 = std::min<double>(T0, S.Temperature[K]), T1 = std::max<double>(T1, S.Temperature[K]);
+        Q0 = std::min<double>(Q0, S.Period[K]), Q1 = std::max<double>(Q1, S.Period[K]);
+      }
+    TSvgPlot Q("plot-period-temperature", "Period against temperature", "temperature (°C)", "period (s)", false);
+    if (std::isfinite(T0)) {
+      double A = T0, B = T1, C = Q0, D = Q1;
+      ValueTicks(A, B, 8);
+      ValueTicks(C, D, 6);
+      Q.SetXRange(A, B);
+      Q.SetYRange(C, D);
+      TDensityGrid Grid(A, B, C, D, 160, 80);
+      for (size_t K = 0; K < S.Size(); ++K) Grid.Add(S.Temperature[K], S.Period[K]);
+      Q.AddDensity("swings (darker: more)", Purple, Grid);
+    }
+    Q.SetEmptyNote("no swing with a period and a temperature");
+    Add(Q, "plot-period-temperature", "Period against temperature",
+        "Every swing as a point in a grid of cells; a darker cell holds more swings.");
+  }
+
+  {  // Climate.
+    struct TClimate {
+      const char* Id;
+      const char* Title;
+      const char* Axis;
+      const std::vector<float>* Values;
+      const char* Colour;
+    };
+    const TClimate Climate[] = {
+        {"plot-temperature", "Air temperature", "temperature (°C)", &S.Temperature, Red},
+        {"plot-humidity", "Relative humidity", "humidity (%)", &S.Humidity, Blue},
+        {"plot-pressure", "Air pressure", "pressure (hPa)", &S.Pressure, Green},
+    };
+    for (const TClimate& C : Climate) {
+      TSvgPlot P(C.Id, C.Title, TimeLabel, C.Axis, true);
+      P.SetXRange(X0, X1);
+      P.AddBand(C.Title, C.Colour, TimeBand(S, *C.Values, X0, X1), JoinGapMs);
+      Add(P, C.Id, std::string("Climate: ") + C.Title,
+          "From the climate sensor on the bob, as logged with each swing.");
+    }
+  }
+
+  {  // Missed passes and markers per hour, stacked: markers above the missed passes.
+    TSvgPlot P("plot-missed", "Missed passes and markers per hour", TimeLabel, "count per hour", true);
+    double H0 = F.Hours.empty() ? X0 : static_cast<double>(F.Hours.front().Start);
+    double H1 = F.Hours.empty() ? X1 : static_cast<double>(F.Hours.back().Start + MsPerHour);
+    P.SetXRange(H0, H1);
+    // An hour narrower than a pixel column: a column shows its busiest hour.
+    const int Columns = TSvgPlot::PlotWidth;
+    const double ColumnMs = (H1 - H0) / Columns;
+    std::vector<TPlotBar> Missed, All;
+    if (ColumnMs <= MsPerHour) {
+      for (const THourFigures& H : F.Hours) {
+        const double A = static_cast<double>(H.Start), B = A + MsPerHour;
+        All.push_back({A, B, static_cast<double>(H.MissedPasses + H.Markers)});
+        Missed.push_back({A, B, static_cast<double>(H.MissedPasses)});
+      }
+    } else {
+      std::vector<double> MostMissed(static_cast<size_t>(Columns), 0), MostAll(static_cast<size_t>(Columns), 0);
+      for (const THourFigures& H : F.Hours) {
+        const size_t K =
+            std::min<size_t>(Columns - 1, static_cast<size_t>((static_cast<double>(H.Start) - H0) / ColumnMs));
+        MostMissed[K] = std::max<double>(MostMissed[K], H.MissedPasses);
+        MostAll[K] = std::max<double>(MostAll[K], H.MissedPasses + H.Markers);
+      }
+      for (int K = 0; K < Columns; ++K) {
+        const double A = H0 + K * ColumnMs, B = A + ColumnMs;
+        All.push_back({A, B, MostAll[static_cast<size_t>(K)]});
+        Missed.push_back({A, B, MostMissed[static_cast<size_t>(K)]});
+      }
+    }
+    P.AddBars("other markers", Grey, std::move(All));
+    P.AddBars("missed passes", Red, std::move(Missed));
+    P.SetYRange(0, std::max(1.0, [&] {
+                  double M = 0;
+                  for (const THourFigures& H : F.Hours) M = std::max<double>(M, H.MissedPasses + H.Markers);
+                  return M;
+                }()));
+    Add(P, "plot-missed", "Missed passes and markers",
+        "Centre passes the controller missed (\"** Center Pass Cap Missed\") and the other marker lines of "
+        "the data log (operator comments, Talk on and off, drive and parameter changes), per clock hour.");
+  }
+  return Plots;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// summary.json: the run's figures for programs. Unknown figures are null.
+
+#include <string>
+
+#include "report/report_figures.h"
+
+std::string SummaryJson(const TReportInput& Input, const TReportFigures& Figures);

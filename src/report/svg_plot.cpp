@@ -1,0 +1,311 @@
+#include "report/svg_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "report/plot_ticks.h"
+
+namespace {
+
+std::string Num(double V) {
+  char Text[32];
+  std::snprintf(Text, sizeof Text, "%.1f", V);
+  return Text;
+}
+
+}  // namespace
+
+std::string XmlEscape(const std::string& Text) {
+  std::string Out;
+  Out.reserve(Text.size());
+  for (const char C : Text) {
+    switch (C) {
+      case '&':
+        Out += "&amp;";
+        break;
+      case '<':
+        Out += "&lt;";
+        break;
+      case '>':
+        Out += "&gt;";
+        break;
+      case '"':
+        Out += "&quot;";
+        break;
+      default:
+        // Control characters are not allowed in XML text.
+        if (static_cast<unsigned char>(C) < 0x20 && C != '\t' && C != '\n')
+          Out += '?';
+        else
+          Out += C;
+    }
+  }
+  return Out;
+}
+
+TSvgPlot::TSvgPlot(std::string Id, std::string Title, std::string XLabel, std::string YLabel, bool TimeAxis)
+    : FId(std::move(Id)),
+      FTitle(std::move(Title)),
+      FXLabel(std::move(XLabel)),
+      FYLabel(std::move(YLabel)),
+      FTimeAxis(TimeAxis) {}
+
+void TSvgPlot::SetXRange(double X0, double X1) {
+  FX0 = X0;
+  FX1 = X1 > X0 ? X1 : X0 + (FTimeAxis ? MsPerHour : 1);
+}
+
+void TSvgPlot::SetYRange(double Y0, double Y1) {
+  FHaveYRange = true;
+  FY0 = Y0;
+  FY1 = Y1;
+}
+
+void TSvgPlot::AddBand(const std::string& Name, const std::string& Colour, const TColumnSeries& Series,
+                       double JoinGap) {
+  TItem I(TKind::Band, Name, Colour);
+  I.JoinGap = JoinGap;
+  I.BandCopy.push_back(Series);
+  FItems.push_back(std::move(I));
+}
+
+void TSvgPlot::AddLine(const std::string& Name, const std::string& Colour, std::vector<TPlotPoint> Points,
+                       bool Dashed) {
+  TItem I(TKind::Line, Name, Colour);
+  I.Points = std::move(Points);
+  I.Dashed = Dashed;
+  FItems.push_back(std::move(I));
+}
+
+void TSvgPlot::AddErrorPoints(const std::string& Name, const std::string& Colour, std::vector<TErrorPoint> Points) {
+  TItem I(TKind::ErrorPoints, Name, Colour);
+  I.ErrorPoints = std::move(Points);
+  FItems.push_back(std::move(I));
+}
+
+void TSvgPlot::AddBars(const std::string& Name, const std::string& Colour, std::vector<TPlotBar> Bars) {
+  TItem I(TKind::Bars, Name, Colour);
+  I.Bars = std::move(Bars);
+  FItems.push_back(std::move(I));
+}
+
+void TSvgPlot::AddDensity(const std::string& Name, const std::string& Colour, const TDensityGrid& Grid) {
+  TItem I(TKind::Density, Name, Colour);
+  I.Grid.push_back(Grid);
+  FItems.push_back(std::move(I));
+}
+
+void TSvgPlot::DataYRange(double& Y0, double& Y1, bool& Any) const {
+  Y0 = INFINITY;
+  Y1 = -INFINITY;
+  Any = false;
+  const auto Take = [&](double Y) {
+    if (!std::isfinite(Y)) return;
+    Y0 = std::min(Y0, Y), Y1 = std::max(Y1, Y), Any = true;
+  };
+  for (const TItem& I : FItems) {
+    switch (I.Kind) {
+      case TKind::Band:
+        for (int K = 0; K < I.BandCopy[0].Columns(); ++K)
+          if (I.BandCopy[0].Column(K).Count > 0) Take(I.BandCopy[0].Column(K).Min), Take(I.BandCopy[0].Column(K).Max);
+        break;
+      case TKind::Line:
+        for (const TPlotPoint& P : I.Points)
+          if (P.X >= FX0 && P.X <= FX1) Take(P.Y);
+        break;
+      case TKind::ErrorPoints:
+        for (const TErrorPoint& P : I.ErrorPoints) {
+          Take(P.Y);
+          if (std::isfinite(P.Error)) Take(P.Y - P.Error), Take(P.Y + P.Error);
+        }
+        break;
+      case TKind::Bars:
+        for (const TPlotBar& B : I.Bars) Take(0), Take(B.Height);
+        break;
+      case TKind::Density:
+        if (I.Grid[0].MaxCount() > 0) Take(I.Grid[0].Y0()), Take(I.Grid[0].Y1());
+        break;
+    }
+  }
+}
+
+std::string TSvgPlot::Svg() const {
+  double Y0 = FY0, Y1 = FY1;
+  bool Any = true;
+  if (!FHaveYRange) DataYRange(Y0, Y1, Any);
+  if (!Any) Y0 = 0, Y1 = 1;
+  const std::vector<TTick> YTicks = ValueTicks(Y0, Y1, 6);
+  double X0 = FX0, X1 = FX1;
+  const std::vector<TTick> XTicks =
+      FTimeAxis ? TimeTicks(static_cast<TLogTimeMs>(X0), static_cast<TLogTimeMs>(X1), 7) : ValueTicks(X0, X1, 8);
+
+  const auto PX = [&](double X) { return Left + (X - X0) / (X1 - X0) * PlotWidth; };
+  const auto PY = [&](double Y) { return Top + PlotHeight - (Y - Y0) / (Y1 - Y0) * PlotHeight; };
+  const auto Clamp = [](double P, double Lo, double Hi) { return std::clamp(P, Lo - 5, Hi + 5); };
+  const double XLo = Left, XHi = Left + PlotWidth, YLo = Top, YHi = Top + PlotHeight;
+
+  std::string S;
+  S.reserve(64 * 1024);
+  S += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot\" id=\"" + FId + "\" viewBox=\"0 0 " +
+       std::to_string(Width) + " " + std::to_string(Height) + "\" width=\"" + std::to_string(Width) + "\" height=\"" +
+       std::to_string(Height) + "\" role=\"img\" aria-labelledby=\"" + FId +
+       "-title\" font-family=\"Liberation Sans, Arial, Helvetica, sans-serif\" font-size=\"12\">\n";
+  S += "<title id=\"" + FId + "-title\">" + XmlEscape(FTitle) + "</title>\n";
+  S += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(Width) + "\" height=\"" + std::to_string(Height) +
+       "\" fill=\"#ffffff\"/>\n";
+  S += "<defs><clipPath id=\"" + FId + "-area\"><rect x=\"" + Num(XLo) + "\" y=\"" + Num(YLo) + "\" width=\"" +
+       std::to_string(PlotWidth) + "\" height=\"" + std::to_string(PlotHeight) + "\"/></clipPath></defs>\n";
+  S += "<text x=\"" + std::to_string(Left) + "\" y=\"18\" font-size=\"15\" font-weight=\"bold\">" + XmlEscape(FTitle) +
+       "</text>\n";
+
+  // Grid and tick labels.
+  S += "<g class=\"grid\" stroke=\"#dddddd\" stroke-width=\"1\">";
+  for (const TTick& T : YTicks)
+    S += "<line x1=\"" + Num(XLo) + "\" x2=\"" + Num(XHi) + "\" y1=\"" + Num(PY(T.Value)) + "\" y2=\"" +
+         Num(PY(T.Value)) + "\"/>";
+  for (const TTick& T : XTicks)
+    S += "<line y1=\"" + Num(YLo) + "\" y2=\"" + Num(YHi) + "\" x1=\"" + Num(PX(T.Value)) + "\" x2=\"" +
+         Num(PX(T.Value)) + "\"/>";
+  S += "</g>\n<g class=\"ticks\" fill=\"#222222\">";
+  for (const TTick& T : YTicks)
+    S += "<text x=\"" + Num(XLo - 6) + "\" y=\"" + Num(PY(T.Value) + 4) + "\" text-anchor=\"end\">" +
+         XmlEscape(T.Label) + "</text>";
+  for (const TTick& T : XTicks) {
+    S += "<text x=\"" + Num(PX(T.Value)) + "\" y=\"" + Num(YHi + 16) + "\" text-anchor=\"middle\">" +
+         XmlEscape(T.Label) + "</text>";
+    if (!T.Label2.empty())
+      S += "<text x=\"" + Num(PX(T.Value)) + "\" y=\"" + Num(YHi + 30) + "\" text-anchor=\"middle\">" +
+           XmlEscape(T.Label2) + "</text>";
+  }
+  S += "</g>\n";
+  // Axis titles with units.
+  S += "<text class=\"xlabel\" x=\"" + Num(XLo + PlotWidth / 2.0) + "\" y=\"" + std::to_string(Height - 6) +
+       "\" text-anchor=\"middle\" font-size=\"13\">" + XmlEscape(FXLabel) + "</text>\n";
+  S += "<text class=\"ylabel\" x=\"16\" y=\"" + Num(YLo + PlotHeight / 2.0) +
+       "\" text-anchor=\"middle\" font-size=\"13\" transform=\"rotate(-90 16 " + Num(YLo + PlotHeight / 2.0) + ")\">" +
+       XmlEscape(FYLabel) + "</text>\n";
+
+  // The data, clipped to the plot area.
+  S += "<g clip-path=\"url(#" + FId + "-area)\">\n";
+  for (const TItem& I : FItems) {
+    switch (I.Kind) {
+      case TKind::Band: {
+        const TColumnSeries& B = I.BandCopy[0];
+        std::string Strokes, Mean;
+        const double ColumnWidth = (B.X1() - B.X0()) / B.Columns();
+        const int Join = std::max(3, static_cast<int>(I.JoinGap / ColumnWidth));
+        int LastColumn = -Join - 1;
+        for (int K = 0; K < B.Columns(); ++K) {
+          const TColumn& C = B.Column(K);
+          if (C.Count == 0) continue;
+          const double X = PX(B.ColumnX(K));
+          double Ya = Clamp(PY(C.Max), YLo, YHi), Yb = Clamp(PY(C.Min), YLo, YHi);
+          if (Yb - Ya < 1) Ya -= 0.5, Yb += 0.5;
+          Strokes += "M" + Num(X) + " " + Num(Ya) + "V" + Num(Yb);
+          Mean += (K - LastColumn > Join ? "M" : "L") + Num(X) + " " + Num(Clamp(PY(C.Mean()), YLo, YHi));
+          LastColumn = K;
+        }
+        if (!Strokes.empty()) {
+          S += "<path class=\"band\" d=\"" + Strokes + "\" stroke=\"" + I.Colour +
+               "\" stroke-opacity=\"0.45\" stroke-width=\"1.2\" fill=\"none\"/>\n";
+          S += "<path class=\"mean\" d=\"" + Mean + "\" stroke=\"" + I.Colour +
+               "\" stroke-width=\"1.2\" fill=\"none\"/>\n";
+        }
+        break;
+      }
+      case TKind::Line: {
+        std::string D;
+        bool Pen = false;
+        for (const TPlotPoint& P : I.Points) {
+          if (!std::isfinite(P.X) || !std::isfinite(P.Y)) {
+            Pen = false;
+            continue;
+          }
+          D += (Pen ? "L" : "M") + Num(Clamp(PX(P.X), XLo, XHi)) + " " + Num(Clamp(PY(P.Y), YLo, YHi));
+          Pen = true;
+        }
+        if (!D.empty())
+          S += "<path class=\"line\" d=\"" + D + "\" stroke=\"" + I.Colour + "\" stroke-width=\"2\" fill=\"none\"" +
+               (I.Dashed ? " stroke-dasharray=\"7 4\"" : "") + "/>\n";
+        break;
+      }
+      case TKind::ErrorPoints: {
+        std::string Bars, Dots;
+        for (const TErrorPoint& P : I.ErrorPoints) {
+          if (!std::isfinite(P.X) || !std::isfinite(P.Y)) continue;
+          const double X = PX(P.X), Y = Clamp(PY(P.Y), YLo, YHi);
+          if (std::isfinite(P.Error) && P.Error > 0) {
+            const double Ya = Clamp(PY(P.Y + P.Error), YLo, YHi), Yb = Clamp(PY(P.Y - P.Error), YLo, YHi);
+            Bars += "M" + Num(X) + " " + Num(Ya) + "V" + Num(Yb) + "M" + Num(X - 2) + " " + Num(Ya) + "h4M" +
+                    Num(X - 2) + " " + Num(Yb) + "h4";
+          }
+          Dots += "M" + Num(X - 1.5) + " " + Num(Y) + "h3";
+        }
+        S += "<path class=\"errorbars\" d=\"" + Bars + "\" stroke=\"" + I.Colour +
+             "\" stroke-opacity=\"0.6\" stroke-width=\"1\" fill=\"none\"/>\n";
+        S += "<path class=\"points\" d=\"" + Dots + "\" stroke=\"" + I.Colour +
+             "\" stroke-width=\"3\" fill=\"none\"/>\n";
+        break;
+      }
+      case TKind::Bars: {
+        std::string D;
+        for (const TPlotBar& B : I.Bars) {
+          if (!(B.Height > 0)) continue;
+          const double Xa = Clamp(PX(B.X0), XLo, XHi), Xb = Clamp(PX(B.X1), XLo, XHi);
+          const double Ya = Clamp(PY(B.Height), YLo, YHi), Yb = PY(0);
+          D += "M" + Num(Xa) + " " + Num(Yb) + "V" + Num(Ya) + "H" + Num(std::max(Xb, Xa + 1)) + "V" + Num(Yb) + "Z";
+        }
+        S += "<path class=\"bars\" d=\"" + D + "\" fill=\"" + I.Colour + "\" fill-opacity=\"0.75\" stroke=\"none\"/>\n";
+        break;
+      }
+      case TKind::Density: {
+        const TDensityGrid& G = I.Grid[0];
+        const double Most = std::log1p(static_cast<double>(G.MaxCount()));
+        const double CellW = (PX(G.X1()) - PX(G.X0())) / G.CellsX(), CellH = (PY(G.Y0()) - PY(G.Y1())) / G.CellsY();
+        // Cells in five shades, one path per shade.
+        std::string Shade[5];
+        for (int Cy = 0; Cy < G.CellsY(); ++Cy)
+          for (int Cx = 0; Cx < G.CellsX(); ++Cx) {
+            const uint32_t N = G.Count(Cx, Cy);
+            if (N == 0) continue;
+            const int Level = std::min(4, static_cast<int>(std::log1p(static_cast<double>(N)) / Most * 5));
+            const double X = PX(G.X0()) + Cx * CellW, Y = PY(G.Y0()) - (Cy + 1) * CellH;
+            Shade[Level] += "M" + Num(X) + " " + Num(Y) + "h" + Num(std::max(CellW, 1.0)) + "v" +
+                            Num(std::max(CellH, 1.0)) + "h" + Num(-std::max(CellW, 1.0)) + "Z";
+          }
+        for (int L = 0; L < 5; ++L)
+          if (!Shade[L].empty())
+            S += "<path class=\"density\" d=\"" + Shade[L] + "\" fill=\"" + I.Colour + "\" fill-opacity=\"" +
+                 Num(0.2 + 0.2 * L) + "\"/>\n";
+        break;
+      }
+    }
+  }
+  S += "</g>\n";
+  if (!Any)
+    S += "<text x=\"" + Num(XLo + PlotWidth / 2.0) + "\" y=\"" + Num(YLo + PlotHeight / 2.0) +
+         "\" text-anchor=\"middle\" font-size=\"14\" fill=\"#666666\">" + XmlEscape(FEmptyNote) + "</text>\n";
+  S += "<rect x=\"" + Num(XLo) + "\" y=\"" + Num(YLo) + "\" width=\"" + std::to_string(PlotWidth) + "\" height=\"" +
+       std::to_string(PlotHeight) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
+
+  // The legend, right-aligned above the plot area.
+  std::string Legend;
+  double X = XHi;
+  for (auto It = FItems.rbegin(); It != FItems.rend(); ++It) {
+    const double TextWidth = 7.0 * static_cast<double>(It->Name.size());
+    X -= TextWidth + 28;
+    const double Y = 38;
+    Legend += "<g class=\"legend-entry\">";
+    if (It->Kind == TKind::Bars || It->Kind == TKind::Density)
+      Legend += "<rect x=\"" + Num(X) + "\" y=\"" + Num(Y - 9) + "\" width=\"16\" height=\"10\" fill=\"" + It->Colour +
+                "\"/>";
+    else
+      Legend += "<line x1=\"" + Num(X) + "\" x2=\"" + Num(X + 16) + "\" y1=\"" + Num(Y - 4) + "\" y2=\"" + Num(Y - 4) +
+                "\" stroke=\"" + It->Colour + "\" stroke-width=\"" + (It->Kind == TKind::ErrorPoints ? "3" : "2") +
+                "\"" + (It->Dashed ? " stroke-dasharray=\"7 4\"" : "") + "/>";
+    Legend += "<text x=\"" + Num(X + 20) + "\" y=\"" + Num(Y) + "\">" + XmlEscape(It->Name) + "</text></g>";
+  }
+  S += "<g class=\"legend\">" + Legend + "</g>\n</svg>\n";
+  return S;
+}

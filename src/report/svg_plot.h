@@ -1,0 +1,77 @@
+#pragma once
+// One plot of the report as inline SVG: a title, a legend, axes with units and tick labels, and
+// its data as downsampled bands, lines, points with error bars, bars or a density of points.
+// The drawing holds a bounded number of elements whatever the number of swings behind it.
+
+#include <string>
+#include <vector>
+
+#include "report/column_series.h"
+
+struct TPlotPoint {
+  double X, Y;
+};
+struct TErrorPoint {
+  double X, Y, Error;
+};
+struct TPlotBar {
+  double X0, X1, Height;
+};
+
+class TSvgPlot {
+ public:
+  static constexpr int Width = 960;
+  static constexpr int Height = 300;
+  static constexpr int Left = 78, Right = 24, Top = 46, Bottom = 52;
+  // The plot area's width in pixels: the number of columns a downsampled series needs.
+  static constexpr int PlotWidth = Width - Left - Right;
+  static constexpr int PlotHeight = Height - Top - Bottom;
+
+  // TimeAxis: x values are times (ms of the local calendar) and get date and clock labels.
+  TSvgPlot(std::string Id, std::string Title, std::string XLabel, std::string YLabel, bool TimeAxis);
+
+  void SetXRange(double X0, double X1);
+  // Without it the y range covers all the data.
+  void SetYRange(double Y0, double Y1);
+
+  // Each column's least to greatest value as a stroke, and its mean as a line. The line joins
+  // columns with data up to JoinGap apart in x (and always neighbours a few columns apart).
+  void AddBand(const std::string& Name, const std::string& Colour, const TColumnSeries& Series, double JoinGap = 0);
+  // A line through the points; a point that is not finite breaks it.
+  void AddLine(const std::string& Name, const std::string& Colour, std::vector<TPlotPoint> Points, bool Dashed);
+  void AddErrorPoints(const std::string& Name, const std::string& Colour, std::vector<TErrorPoint> Points);
+  void AddBars(const std::string& Name, const std::string& Colour, std::vector<TPlotBar> Bars);
+  // Cells of the grid with points, darker where there are more.
+  void AddDensity(const std::string& Name, const std::string& Colour, const TDensityGrid& Grid);
+  // A note written across an empty plot ("no swings with a period").
+  void SetEmptyNote(std::string Note) { FEmptyNote = std::move(Note); }
+
+  std::string Svg() const;
+
+ private:
+  enum class TKind { Band, Line, ErrorPoints, Bars, Density };
+  struct TItem {
+    TItem(TKind K, std::string N, std::string C) : Kind(K), Name(std::move(N)), Colour(std::move(C)) {}
+    TKind Kind;
+    std::string Name, Colour;
+    std::vector<TColumnSeries> BandCopy;  // one series
+    double JoinGap = 0;
+    std::vector<TPlotPoint> Points;
+    bool Dashed = false;
+    std::vector<TErrorPoint> ErrorPoints;
+    std::vector<TPlotBar> Bars;
+    std::vector<TDensityGrid> Grid;
+  };
+  void DataYRange(double& Y0, double& Y1, bool& Any) const;
+
+  std::string FId, FTitle, FXLabel, FYLabel;
+  bool FTimeAxis;
+  double FX0 = 0, FX1 = 1;
+  bool FHaveYRange = false;
+  double FY0 = 0, FY1 = 1;
+  std::vector<TItem> FItems;
+  std::string FEmptyNote = "no data";
+};
+
+// Text for XML: & < > " escaped.
+std::string XmlEscape(const std::string& Text);

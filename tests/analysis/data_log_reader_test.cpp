@@ -1,0 +1,149 @@
+#include "analysis/data_log_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+// A record line at the given stamp with the angle as its precession angle.
+std::string Record(const std::string& Stamp, int Angle) {
+  char Line[256];
+  std::snprintf(Line, sizeof Line,
+                "%s ,     305, 1203, 2406,  310,  412, 20000, 20000, 2048, 3100,     0,     0, 2050,  812,  805,"
+                "  9012,  9050, 32010,     0,   230, %5d,   153,   -88,    12,   -95, 215,  48, 10132, ",
+                Stamp.c_str(), Angle);
+  return Line;
+}
+
+std::string Header(const std::string& Stamp) {
+  return Stamp + "**Precessa v 2025-11-02\n" + Stamp +
+         "**,Status,AHHC_C,APC_C,ABC_C, WC_C,TPC_C1,TPC_C2,AMC_M,APC_M,TPC_M1,TPC_M2,AMR_M,APR_1,APR_2, TPR_1, "
+         "TPR_2,TPR2_M, Minor, Major, Angle, QAmpX, QAmpY, QAngX, QAngY,Temp,Hygr,  Baro,\n";
+}
+
+void Write(const std::filesystem::path& Path, const std::string& Text) {
+  std::filesystem::create_directories(Path.parent_path());
+  std::ofstream(Path, std::ios::binary) << Text;
+}
+
+TEST(DataLogFile, RecordsMarkersAndBadLinesWithTheirNumbers) {
+  const std::string Text = Header("26-01-01_10:00:00~  0") + Record("26-01-01_10:00:04~  0", 10) + "\n" +
+                           "26-01-01_10:00:05~  0** Talk Off\n" + "garbage in the middle\n" +
+                           Record("26-01-01_10:00:08~  0", 11) + "\n" +
+                           Record("26-01-01_10:00:12~  0", 12).substr(0, 80);
+  const TDataLogFile F = ParseDataLog(Text, "a.log");
+  EXPECT_EQ(F.Problem, "");
+  EXPECT_EQ(F.Lines, 7u);
+  EXPECT_EQ(F.Headers, 1u);
+  ASSERT_EQ(F.Records.size(), 2u);
+  EXPECT_EQ(F.Records[1].Value[ColAngle], 11);
+  ASSERT_EQ(F.Markers.size(), 1u);
+  EXPECT_EQ(F.Markers[0].Text, "Talk Off");
+  ASSERT_EQ(F.BadLines.size(), 2u);
+  EXPECT_EQ(F.BadLines[0].Line, 5u);
+  EXPECT_EQ(F.BadLines[0].Reason, "no time stamp at the start");
+  EXPECT_EQ(F.BadLines[1].Line, 7u);
+  EXPECT_EQ(F.BadLines[1].Reason.rfind("truncated last line: record cut short", 0), 0u) << F.BadLines[1].Reason;
+  // A whole last record without its line feed is still a record.
+  EXPECT_EQ(ParseDataLog(Header("26-01-01_10:00:00~  0") + Record("26-01-01_10:00:04~  0", 10), "b.log").Records.size(),
+            1u);
+}
+
+TEST(DataLogFile, EmptyAndForeignFilesAreToldAsAWhole) {
+  EXPECT_EQ(ParseDataLog("", "e.log").Problem, "empty file");
+  const TDataLogFile Foreign = ParseDataLog("[2026-01-01 10:00] apache started\nGET / 200\n", "access.log");
+  EXPECT_EQ(Foreign.Problem, "not a Precessa data log");
+  EXPECT_TRUE(Foreign.BadLines.empty());  // not one bad line per line of somebody else's file
+  EXPECT_EQ(ParseDataLog(std::string("\0\x01\x02\xff", 4), "bin.log").Problem, "not a Precessa data log");
+  TTempDir Dir;
+  EXPECT_EQ(ReadDataLogFile(Dir.Str() + "missing.log").Problem.rfind("cannot be read", 0), 0u);
+}
+
+// Three files as a restart and a day roll-over leave them: the second overlaps the first (two
+// consoles? a clock set back), the third starts after midnight.
+TEST(DataLogMerge, RecordsComeInTimeOrderAcrossFilesDaysAndRestarts) {
+  TTempDir Dir;
+  Write(Dir.Path() / "LogFiles" / "26-01-01_2350.log",
+        Header("26-01-01_23:50:00~  0") + Record("26-01-01_23:50:04~  0", 1) + "\n" +
+            Record("26-01-01_23:55:00~  0", 3) + "\n" + Record("26-01-01_23:59:59~999", 5) + "\n");
+  Write(Dir.Path() / "LogFiles" / "26-01-01_2352.log",
+        Header("26-01-01_23:52:00~  0") + Record("26-01-01_23:52:00~  1", 2) + "\n" +
+            "26-01-01_23:56:00~  0** Talk Off\n" + Record("26-01-01_23:57:00~  0", 4) + "\n");
+  Write(Dir.Path() / "LogFiles" / "26-01-02_0000.log",
+        Header("26-01-02_00:00:00~  0") + "26-01-02_00:00:00~  1** Drive Enabled\n" +
+            Record("26-01-02_00:00:00~  0", 6) + "\n" + Record("26-01-02_00:00:04~  0", 7) + "\n");
+  Write(Dir.Path() / "LogFiles" / "26-01-01_2350.event", "not a data log\n");
+
+  std::vector<TBadLine> Problems;
+  const std::vector<std::string> Files = FindDataLogs({Dir.Str(), Dir.Str() + "nowhere"}, Problems);
+  ASSERT_EQ(Files.size(), 3u);
+  ASSERT_EQ(Problems.size(), 1u);
+  EXPECT_EQ(Problems[0].Reason, "no such file or folder");
+
+  struct TRun {
+    std::optional<TLogTimeMs> From, To;
+    std::vector<int> Angles;
+    std::vector<std::string> Markers;
+  } Runs[] = {
+      {std::nullopt, std::nullopt, {1, 2, 3, 4, 5, 6, 7}, {"Talk Off", "Drive Enabled"}},
+      {LogTimeOf(2026, 1, 1, 23, 55, 0, 0), LogTimeOf(2026, 1, 2, 0, 0, 0, 0), {3, 4, 5}, {"Talk Off"}},
+      {LogTimeOf(2026, 1, 2, 0, 0, 0, 0), std::nullopt, {6, 7}, {"Drive Enabled"}},
+  };
+  for (const TRun& R : Runs) {
+    TDataLogMerge Merge;
+    if (R.From) Merge.From = *R.From;
+    if (R.To) Merge.To = *R.To;
+    std::vector<int> Angles;
+    std::vector<std::string> Markers;
+    TLogTimeMs Previous = 0;
+    Merge.OnRecord = [&](const TDataLogRecord& Rec) {
+      EXPECT_GE(Rec.Time, Previous);
+      Previous = Rec.Time;
+      Angles.push_back(static_cast<int>(Rec.Value[ColAngle]));
+    };
+    Merge.OnMarker = [&](const TDataLogMarker& M) { Markers.push_back(M.Text); };
+    Merge.OnBadLine = [](const TBadLine& B) { ADD_FAILURE() << B.File << ":" << B.Line << " " << B.Reason; };
+    EXPECT_EQ(Merge.Run(Files), R.Angles.size());
+    EXPECT_EQ(Angles, R.Angles);
+    EXPECT_EQ(Markers, R.Markers);
+  }
+}
+
+TEST(DataLogMerge, UnreadableEmptyAndForeignFilesAreToldAndTheRestIsRead) {
+  TTempDir Dir;
+  Write(Dir.Path() / "good.log", Header("26-01-01_10:00:00~  0") + Record("26-01-01_10:00:04~  0", 1) + "\n");
+  Write(Dir.Path() / "empty.log", "");
+  Write(Dir.Path() / "foreign.log", "Jan  1 10:00:00 host kernel: hello\n");
+  Write(Dir.Path() / "locked.log", Header("26-01-01_09:00:00~  0") + Record("26-01-01_09:00:04~  0", 9) + "\n");
+  std::filesystem::permissions(Dir.Path() / "locked.log", std::filesystem::perms::none);
+  const bool RootReadsAnyway = std::ifstream(Dir.Path() / "locked.log").good();
+
+  std::vector<TBadLine> Problems;
+  TDataLogMerge Merge;
+  std::vector<TBadLine> Told;
+  std::vector<int> Angles;
+  Merge.OnBadLine = [&](const TBadLine& B) { Told.push_back(B); };
+  Merge.OnRecord = [&](const TDataLogRecord& R) { Angles.push_back(static_cast<int>(R.Value[ColAngle])); };
+  Merge.Run(FindDataLogs({Dir.Str()}, Problems));
+  EXPECT_TRUE(Problems.empty());
+  std::vector<std::string> Reasons;
+  for (const TBadLine& B : Told) {
+    EXPECT_EQ(B.Line, 0u);
+    Reasons.push_back(std::filesystem::path(B.File).filename().string() + ": " + B.Reason);
+  }
+  std::vector<std::string> Expected = {"empty.log: empty file", "foreign.log: not a Precessa data log"};
+  if (!RootReadsAnyway) Expected.insert(Expected.begin() + 1, "locked.log: cannot be read: Permission denied");
+  std::sort(Reasons.begin(), Reasons.end());
+  EXPECT_EQ(Reasons, Expected);
+  const std::vector<int> Read = RootReadsAnyway ? std::vector<int>{9, 1} : std::vector<int>{1};
+  EXPECT_EQ(Angles, Read);
+}
+
+}  // namespace
