@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "logging/u_logging.h"
+#include "precessa_version.h"
 #include "report/report_options.h"
 #include "report/report_run.h"
 
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (Parsed.Options.ShowVersion) {
-    std::printf("precessa-report of %s\n", ProgramTitle);
+    std::printf("precessa-report %s\n", PRECESSA_VERSION);
     return 0;
   }
   return RunReport(Parsed.Options, stdout, stderr);
