@@ -19,6 +19,7 @@
 #include "link/posix_udp_port.h"
 #include "logging/clock.h"
 #include "model/form_layout.h"
+#include "serve/u_serve.h"
 #include "sim/bob_simulator.h"
 
 namespace {
@@ -89,6 +90,22 @@ int main(int argc, char** argv) {
   Console.FormCreate(DataDir, Options.ControllerHost, Options.ControllerPort);
   Window.SyncAll();
   Window.show();
+
+  // The read-only HTTP face, when asked for.
+  std::unique_ptr<TServe> Serve;
+  if (!Options.ServePort.empty()) {
+    Serve = std::make_unique<TServe>(Console, &Canvas);
+    std::string Error;
+    if (!Serve->Start(Options.ServeHost, static_cast<uint16_t>(std::stoi(Options.ServePort)), Error)) {
+      std::fprintf(stderr, "%s: cannot serve on %s:%s: %s\n", Program.c_str(), Options.ServeHost.c_str(),
+                   Options.ServePort.c_str(), Error.c_str());
+      return 1;
+    }
+    const bool V6 = Options.ServeHost.find(':') != std::string::npos;
+    std::printf("Serving http://%s%s%s:%u/\n", V6 ? "[" : "", Options.ServeHost.c_str(), V6 ? "]" : "",
+                static_cast<unsigned>(Serve->Port()));
+    std::fflush(stdout);
+  }
 
   const auto AnswerCommands = [&Simulator] {
     if (Simulator) Simulator->ServiceOnce();
