@@ -143,6 +143,15 @@ TBoundedTcpServer::TBoundedTcpServer(const TServeLimits& Limits, QObject* Parent
   setMaxPendingConnections(1);
 }
 
+TBoundedTcpServer::~TBoundedTcpServer() {
+  // The connections go while this server's books still exist; they no longer report to it.
+  close();
+  for (QObject* Socket : FGuards.keys()) {
+    QObject::disconnect(Socket, nullptr, this, nullptr);
+    delete Socket;
+  }
+}
+
 void TBoundedTcpServer::incomingConnection(qintptr SocketDescriptor) {
   auto* Socket = new QTcpSocket(this);
   if (!Socket->setSocketDescriptor(SocketDescriptor)) {
@@ -151,7 +160,7 @@ void TBoundedTcpServer::incomingConnection(qintptr SocketDescriptor) {
   }
   ++FOpen;
   Socket->setReadBufferSize(FLimits.MaxHeadBytes + 1);
-  new TRequestHeadGuard(*this, *Socket);
+  FGuards.insert(Socket, new TRequestHeadGuard(*this, *Socket));
   connect(Socket, &QTcpSocket::disconnected, Socket, [this, Socket] {
     // A connection still waiting its turn leaves the queue before it goes.
     if (!FServedSockets.contains(Socket) && QTcpServer::hasPendingConnections()) {
@@ -160,7 +169,10 @@ void TBoundedTcpServer::incomingConnection(qintptr SocketDescriptor) {
     }
     Socket->deleteLater();
   });
-  connect(Socket, &QObject::destroyed, this, [this](QObject* Gone) { SocketGone(FServedSockets.remove(Gone)); });
+  connect(Socket, &QObject::destroyed, this, [this](QObject* Gone) {
+    FGuards.remove(Gone);
+    SocketGone(FServedSockets.remove(Gone));
+  });
   addPendingConnection(Socket);
 }
 
@@ -174,7 +186,7 @@ QTcpSocket* TBoundedTcpServer::nextPendingConnection() {
   if (Socket != nullptr) {
     ++FServed;
     FServedSockets.insert(Socket);
-    if (auto* Guard = Socket->findChild<TRequestHeadGuard*>()) Guard->StartServing();
+    if (TRequestHeadGuard* Guard = FGuards.value(Socket)) Guard->StartServing();
   }
   return Socket;
 }
@@ -182,6 +194,9 @@ QTcpSocket* TBoundedTcpServer::nextPendingConnection() {
 void TBoundedTcpServer::SocketGone(bool WasServed) {
   --FOpen;
   if (WasServed) --FServed;
-  // The connection waiting its turn may go in now.
-  if (hasPendingConnections()) emit newConnection();
+  // The connection waiting its turn may go in now: queued again, it is announced to the HTTP
+  // server, which takes it.
+  if (hasPendingConnections()) {
+    if (QTcpSocket* Waiting = QTcpServer::nextPendingConnection()) addPendingConnection(Waiting);
+  }
 }

@@ -9,6 +9,7 @@
 // - a client that does not read its answers is cut off once MaxUnsentBytes wait for it.
 // The HTTP parsing itself is Qt HTTP Server's; this only counts bytes up to each head's end.
 
+#include <QHash>
 #include <QSet>
 #include <QTcpServer>
 #include <atomic>
@@ -25,6 +26,7 @@ class TBoundedTcpServer : public QTcpServer {
   Q_OBJECT
  public:
   explicit TBoundedTcpServer(const TServeLimits& Limits, QObject* Parent = nullptr);
+  ~TBoundedTcpServer() override;
 
   bool hasPendingConnections() const override;
   QTcpSocket* nextPendingConnection() override;
@@ -44,6 +46,7 @@ class TBoundedTcpServer : public QTcpServer {
   TServeLimits FLimits;
   int FServed = 0;
   QSet<QObject*> FServedSockets;
+  QHash<QObject*, class TRequestHeadGuard*> FGuards;
   std::atomic<int> FOpen{0};
   std::atomic<int64_t> FClosedByBounds{0};
   friend class TRequestHeadGuard;

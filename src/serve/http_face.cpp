@@ -13,9 +13,8 @@ namespace {
 
 using TStatus = QHttpServerResponder::StatusCode;
 
-void Answer(const QHttpServerRequest& Request, QTcpSocket* Socket, TStatus Status, const QByteArray& ContentType,
+void Answer(QHttpServerResponder&& R, const QHttpServerRequest& Request, TStatus Status, const QByteArray& ContentType,
             const QByteArray& Body, const QByteArray& ExtraName = {}, const QByteArray& ExtraValue = {}) {
-  QHttpServerResponder R = QAbstractHttpServer::makeResponder(Request, Socket);
   R.writeStatusLine(Status);
   R.writeHeader("Content-Type", ContentType);
   R.writeHeader("Content-Length", QByteArray::number(Body.size()));
@@ -64,18 +63,18 @@ bool THttpFace::handleRequest(const QHttpServerRequest& Request, QTcpSocket* Soc
     if (Path != QLatin1String(Route.Path)) continue;
     const QHttpServerRequest::Method Method = Request.method();
     if (Method != QHttpServerRequest::Method::Get && Method != QHttpServerRequest::Method::Head) {
-      Answer(Request, Socket, TStatus::MethodNotAllowed, "text/plain; charset=utf-8",
+      Answer(makeResponder(Request, Socket), Request, TStatus::MethodNotAllowed, "text/plain; charset=utf-8",
              "Only GET and HEAD: this console is read-only here.\n", "Allow", "GET, HEAD");
       return true;
     }
     const std::shared_ptr<const TServeSnapshot> Snapshot = FBoard.Latest();
     const QByteArray Body = Route.Body(*Snapshot, SteadyNowMs());
     if (Body.isEmpty() && QByteArray(Route.ContentType) == "image/png") {
-      Answer(Request, Socket, TStatus::ServiceUnavailable, "text/plain; charset=utf-8", "Not drawn yet.\n",
+      Answer(makeResponder(Request, Socket), Request, TStatus::ServiceUnavailable, "text/plain; charset=utf-8", "Not drawn yet.\n",
              "Retry-After", "2");
       return true;
     }
-    Answer(Request, Socket, TStatus::Ok, Route.ContentType, Body, Path == "/" ? "Content-Security-Policy" : "",
+    Answer(makeResponder(Request, Socket), Request, TStatus::Ok, Route.ContentType, Body, Path == "/" ? "Content-Security-Policy" : "",
            "default-src 'none'; img-src 'self'; connect-src 'self'; style-src 'unsafe-inline'; "
            "script-src 'unsafe-inline'");
     return true;
@@ -84,5 +83,5 @@ bool THttpFace::handleRequest(const QHttpServerRequest& Request, QTcpSocket* Soc
 }
 
 void THttpFace::missingHandler(const QHttpServerRequest& Request, QTcpSocket* Socket) {
-  Answer(Request, Socket, TStatus::NotFound, "text/plain; charset=utf-8", "Not found.\n");
+  Answer(makeResponder(Request, Socket), Request, TStatus::NotFound, "text/plain; charset=utf-8", "Not found.\n");
 }

@@ -24,15 +24,16 @@ class TServeThread : public QThread {
 
  protected:
   void run() override {
-    TBoundedTcpServer Tcp(FLimits);
     THttpFace Face(FBoard);
-    if (!Tcp.listen(FAddress, FPort)) {
-      FStarted.set_value({0, Tcp.errorString().toStdString()});
+    // Binding hands the listening server to the face, which deletes it with itself.
+    auto* Tcp = new TBoundedTcpServer(FLimits, &Face);
+    if (!Tcp->listen(FAddress, FPort)) {
+      FStarted.set_value({0, Tcp->errorString().toStdString()});
       return;
     }
-    Face.bind(&Tcp);
-    FServer = &Tcp;
-    FStarted.set_value({Tcp.serverPort(), ""});
+    Face.bind(Tcp);
+    FServer = Tcp;
+    FStarted.set_value({Tcp->serverPort(), ""});
     exec();
     FServer = nullptr;
   }
