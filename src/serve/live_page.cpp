@@ -28,8 +28,9 @@ const char LivePageHtml[] = R"html(<!DOCTYPE html>
                  border-radius: 4px; }
   dl { display: grid; grid-template-columns: auto 1fr; gap: .25rem 1rem; margin: 0; }
   dt { color: var(--dim); }
-  dd { margin: 0; text-align: right; font-variant-numeric: tabular-nums; }
+  dd { margin: 0; text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
   .wide { grid-column: 1 / -1; }
+  @media (min-width: 700px) { .picture.broad { grid-column: span 2; } }
   #record { display: grid; grid-template-columns: repeat(auto-fill, minmax(110px, 1fr)); gap: .2rem .8rem;
             font-variant-numeric: tabular-nums; }
   #record div { display: flex; justify-content: space-between; gap: .5rem; border-bottom: 1px solid var(--line); }
@@ -48,7 +49,7 @@ const char LivePageHtml[] = R"html(<!DOCTYPE html>
 </header>
 <main>
   <section class="picture"><h2>Compass</h2><img id="compass" src="/compass.png" alt="The compass display" width="331" height="331"></section>
-  <section class="picture"><h2>Time display</h2><img id="timedisplay" src="/timedisplay.png" alt="The time display" width="511" height="331"></section>
+  <section class="picture broad"><h2>Time display</h2><img id="timedisplay" src="/timedisplay.png" alt="The time display" width="511" height="331"></section>
   <section><h2>Swing</h2><dl>
     <dt>Swings recorded</dt><dd id="precessa_swings_total">&ndash;</dd>
     <dt>Precession angle</dt><dd id="precessa_precession_angle_degrees" data-unit="&deg;" data-digits="1">&ndash;</dd>
@@ -110,7 +111,8 @@ function fill(s) {
   record.textContent = "";
   if (s.record) {
     $("record_time").textContent = s.record.time;
-    for (const [name, value] of Object.entries(s.record.fields)) {
+    for (const name of s.record.columns) {
+      const value = s.record.fields[name];
       const row = document.createElement("div"), k = document.createElement("span"), v = document.createElement("span");
       k.textContent = name; v.textContent = value; row.append(k, v); record.append(row);
     }

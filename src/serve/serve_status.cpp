@@ -42,8 +42,12 @@ QByteArray FormatStatusJson(const TServeSnapshot& S, int64_t NowSteadyMs) {
   QJsonValue Record(QJsonValue::Null);
   if (S.HaveRecord) {
     QJsonObject Fields;
-    for (const auto& [Name, Value] : S.LastRecord.Fields) Fields.insert(Text(Name), RecordValue(Name, Value));
-    Record = QJsonObject{{"time", Text(S.LastRecord.Stamp)}, {"fields", Fields}};
+    QJsonArray Columns;
+    for (const auto& [Name, Value] : S.LastRecord.Fields) {
+      Fields.insert(Text(Name), RecordValue(Name, Value));
+      Columns.append(Text(Name));
+    }
+    Record = QJsonObject{{"time", Text(S.LastRecord.Stamp)}, {"fields", Fields}, {"columns", Columns}};
   }
 
   QJsonArray Memo;

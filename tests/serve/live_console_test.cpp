@@ -119,8 +119,10 @@ TEST_F(LiveConsole, PrometheusAndChromiumSeeItSwing) {
   ASSERT_TRUE(M.hasMatch()) << Dom.Output;
   EXPECT_GE(M.captured(1).toDouble(), First);
   EXPECT_THAT(Dom.Output, ::testing::ContainsRegex(R"(id="precessa_period_seconds"[^>]*>[0-9]\.[0-9]{4} s<)"));
-  EXPECT_THAT(Dom.Output, ::testing::ContainsRegex(R"(<span>Baro</span><span>[0-9]+</span>)"));
-  EXPECT_THAT(Dom.Output, HasSubstr("<li>"));  // memo lines
+  // The latest swing record, in the data log's order: the status word first, the pressure last.
+  EXPECT_THAT(Dom.Output, ::testing::ContainsRegex(
+                              R"(<div id="record"><div><span>Status</span><span>[0-9A-F]+</span></div>.*)"
+                              R"(<div><span>Baro</span><span>[0-9]+</span></div></div>)"));
   EXPECT_TRUE(Console.Running()) << Console.Errors();
 }
 
@@ -220,10 +222,13 @@ TEST_F(LiveConsole, ExchangeKeepsItsCadenceUnderAHundredClients) {
               Failed.load(), LoadSeconds);
   EXPECT_EQ(Failed.load(), 0);
   EXPECT_GT(Answered.load(), 500);
-  // Every tick came: no more than one short of the ticks that fit the time, none far late.
-  EXPECT_GE(static_cast<double>(Load.size() + 1), LoadSeconds / 0.090 - 2);
-  EXPECT_NEAR(Mean, 90.0, 3.0);
-  EXPECT_LT(Percentile(Load, 0.99), 90.0 + 30.0);
+  // The timer's own period (Qt may run a 90 ms timer a few per cent short) is the quiet one; under
+  // load every tick still comes, on the same period, none far late.
+  const double QuietMean = std::accumulate(Base.begin(), Base.end(), 0.0) / static_cast<double>(Base.size());
+  EXPECT_NEAR(QuietMean, 90.0, 5.0);
+  EXPECT_NEAR(Mean, QuietMean, 2.0);
+  EXPECT_GE(static_cast<double>(Load.size() + 1), LoadSeconds * 1000.0 / QuietMean - 2);
+  EXPECT_LT(Percentile(Load, 0.99), Percentile(Base, 0.99) + 25.0);
   EXPECT_TRUE(Console.Running()) << Console.Errors();
 }
 

@@ -65,6 +65,12 @@ TEST(ServeStatus, MetricsRecordAndMemoInOneObject) {
   EXPECT_EQ(F["Status"].toString(), "305");
   EXPECT_EQ(F["QAmpY"].toDouble(), -88);
   EXPECT_EQ(F["Baro"].toDouble(), 10132);
+  // The columns in the data log's order, for a reader that shows them as the log has them.
+  const QJsonArray Columns = R["columns"].toArray();
+  ASSERT_EQ(Columns.size(), 27);
+  EXPECT_EQ(Columns.first().toString(), "Status");
+  EXPECT_EQ(Columns[17].toString(), "Minor");
+  EXPECT_EQ(Columns.last().toString(), "Baro");
 
   const QJsonArray Memo = O["memo"].toArray();
   ASSERT_EQ(Memo.size(), 20);
