@@ -91,20 +91,23 @@ int main(int argc, char** argv) {
   Window.SyncAll();
   Window.show();
 
-  // The read-only HTTP face, when asked for.
+  // The read-only HTTP face, when asked for. Without it the console runs on as always.
   std::unique_ptr<TServe> Serve;
   if (!Options.ServePort.empty()) {
     Serve = std::make_unique<TServe>(Console, &Canvas);
     std::string Error;
-    if (!Serve->Start(Options.ServeHost, static_cast<uint16_t>(std::stoi(Options.ServePort)), Error)) {
-      std::fprintf(stderr, "%s: cannot serve on %s:%s: %s\n", Program.c_str(), Options.ServeHost.c_str(),
-                   Options.ServePort.c_str(), Error.c_str());
-      return 1;
+    if (Serve->Start(Options.ServeHost, static_cast<uint16_t>(std::stoi(Options.ServePort)), Error)) {
+      const bool V6 = Options.ServeHost.find(':') != std::string::npos;
+      std::printf("Serving http://%s%s%s:%u/\n", V6 ? "[" : "", Options.ServeHost.c_str(), V6 ? "]" : "",
+                  static_cast<unsigned>(Serve->Port()));
+      std::fflush(stdout);
+    } else {
+      const std::string Message = "cannot serve on " + Options.ServeHost + ":" + Options.ServePort + ": " + Error;
+      std::fprintf(stderr, "%s: %s\n", Program.c_str(), Message.c_str());
+      Console.Form.MemoAdd("Error: " + Message);
+      Window.SyncAll();
+      Serve.reset();
     }
-    const bool V6 = Options.ServeHost.find(':') != std::string::npos;
-    std::printf("Serving http://%s%s%s:%u/\n", V6 ? "[" : "", Options.ServeHost.c_str(), V6 ? "]" : "",
-                static_cast<unsigned>(Serve->Port()));
-    std::fflush(stdout);
   }
 
   const auto AnswerCommands = [&Simulator] {

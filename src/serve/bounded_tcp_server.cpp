@@ -138,7 +138,8 @@ class TRequestHeadGuard : public QObject {
   bool FClosing = false;
 };
 
-TBoundedTcpServer::TBoundedTcpServer(const TServeLimits& Limits, QObject* Parent) : QTcpServer(Parent), FLimits(Limits) {
+TBoundedTcpServer::TBoundedTcpServer(const TServeLimits& Limits, QObject* Parent)
+    : QTcpServer(Parent), FLimits(Limits) {
   // One accepted connection waits its turn; the rest stay in the kernel's queue.
   setMaxPendingConnections(1);
 }

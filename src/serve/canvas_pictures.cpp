@@ -8,7 +8,8 @@ QImage CutPicture(const QImage& Surface, int64_t Left, int64_t Top, int64_t Righ
                   int32_t Height) {
   if (Width <= 0 || Height <= 0 || Width > 4096 || Height > 4096) return {};
   QImage Out(Width, Height, QImage::Format_RGB32);
-  const QImage Source = Surface.format() == QImage::Format_RGB32 ? Surface : Surface.convertToFormat(QImage::Format_RGB32);
+  const QImage Source =
+      Surface.format() == QImage::Format_RGB32 ? Surface : Surface.convertToFormat(QImage::Format_RGB32);
   const int64_t SrcW = Right - Left;
   const int64_t SrcH = Bottom - Top;
   const QRgb Black = qRgb(0, 0, 0);
@@ -16,7 +17,8 @@ QImage CutPicture(const QImage& Surface, int64_t Left, int64_t Top, int64_t Righ
     QRgb* Row = reinterpret_cast<QRgb*>(Out.scanLine(J));
     const int64_t Sy = Top + std::min<int64_t>(J, SrcH - 1);
     const bool RowInside = SrcH > 0 && Sy >= 0 && Sy < Source.height();
-    const QRgb* SrcRow = RowInside ? reinterpret_cast<const QRgb*>(Source.constScanLine(static_cast<int>(Sy))) : nullptr;
+    const QRgb* SrcRow =
+        RowInside ? reinterpret_cast<const QRgb*>(Source.constScanLine(static_cast<int>(Sy))) : nullptr;
     for (int32_t I = 0; I < Width; ++I) {
       const int64_t Sx = Left + std::min<int64_t>(I, SrcW - 1);
       Row[I] = (SrcRow != nullptr && SrcW > 0 && Sx >= 0 && Sx < Source.width()) ? (SrcRow[Sx] | 0xFF000000u) : Black;
@@ -40,6 +42,6 @@ QImage TimeDisplayPicture(const TScope& TimeDisplay, TQtCanvas& Canvas) {
   const int64_t H = int64_t{TimeDisplay.SC_Height} + 2 * M + 1;
   return CutPicture(Canvas.Image(), TimeDisplay.SC_Left - M, TimeDisplay.SC_Top - M,
                     int64_t{TimeDisplay.SC_Left} + TimeDisplay.SC_Width + M,
-                    int64_t{TimeDisplay.SC_Top} + TimeDisplay.SC_Height + M, static_cast<int32_t>(std::min<int64_t>(W, 4097)),
-                    static_cast<int32_t>(std::min<int64_t>(H, 4097)));
+                    int64_t{TimeDisplay.SC_Top} + TimeDisplay.SC_Height + M,
+                    static_cast<int32_t>(std::min<int64_t>(W, 4097)), static_cast<int32_t>(std::min<int64_t>(H, 4097)));
 }

@@ -31,8 +31,11 @@ THttpFace::THttpFace(const TSnapshotBoard& Board, QObject* Parent) : QAbstractHt
   FRoutes = {
       {"/", "text/html; charset=utf-8", [](const TServeSnapshot&, int64_t) { return QByteArray(LivePageHtml); }},
       {"/metrics", "text/plain; version=0.0.4; charset=utf-8",
-       [](const TServeSnapshot& S, int64_t Now) { return QByteArray::fromStdString(FormatMetricsText(ServeMetrics(S, Now))); }},
-      {"/api/status", "application/json", [](const TServeSnapshot& S, int64_t Now) { return FormatStatusJson(S, Now); }},
+       [](const TServeSnapshot& S, int64_t Now) {
+         return QByteArray::fromStdString(FormatMetricsText(ServeMetrics(S, Now)));
+       }},
+      {"/api/status", "application/json",
+       [](const TServeSnapshot& S, int64_t Now) { return FormatStatusJson(S, Now); }},
       {"/compass.png", "image/png",
        [this](const TServeSnapshot& S, int64_t) {
          return Png(S.Compass, S.PictureGeneration, FCompassPng, FCompassGeneration);
@@ -70,11 +73,12 @@ bool THttpFace::handleRequest(const QHttpServerRequest& Request, QTcpSocket* Soc
     const std::shared_ptr<const TServeSnapshot> Snapshot = FBoard.Latest();
     const QByteArray Body = Route.Body(*Snapshot, SteadyNowMs());
     if (Body.isEmpty() && QByteArray(Route.ContentType) == "image/png") {
-      Answer(makeResponder(Request, Socket), Request, TStatus::ServiceUnavailable, "text/plain; charset=utf-8", "Not drawn yet.\n",
-             "Retry-After", "2");
+      Answer(makeResponder(Request, Socket), Request, TStatus::ServiceUnavailable, "text/plain; charset=utf-8",
+             "Not drawn yet.\n", "Retry-After", "2");
       return true;
     }
-    Answer(makeResponder(Request, Socket), Request, TStatus::Ok, Route.ContentType, Body, Path == "/" ? "Content-Security-Policy" : "",
+    Answer(makeResponder(Request, Socket), Request, TStatus::Ok, Route.ContentType, Body,
+           Path == "/" ? "Content-Security-Policy" : "",
            "default-src 'none'; img-src 'self'; connect-src 'self'; style-src 'unsafe-inline'; "
            "script-src 'unsafe-inline'");
     return true;

@@ -11,7 +11,9 @@ TServeFeed::TServeFeed(TConsole& Console, TQtCanvas* Canvas)
   };
 }
 
-TServeFeed::~TServeFeed() { FConsole.Logging.OnDataRecord = FPreviousHook; }
+TServeFeed::~TServeFeed() {
+  FConsole.Logging.OnDataRecord = FPreviousHook;
+}
 
 void TServeFeed::SwingRecorded() {
   FRecord.Stamp = FConsole.TimeStrings.DateTimeStamp();

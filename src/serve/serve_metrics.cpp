@@ -52,7 +52,8 @@ std::vector<TMetricFamily> ServeMetrics(const TServeSnapshot& S, int64_t NowStea
   All.push_back(Gauge("precessa_talking", "1 while \"Talk\" is ticked and the console exchanges with the controller.",
                       true, S.Talking ? 1 : 0));
   const bool ReportSeen = S.LastReportSteadyMs >= 0;
-  All.push_back(Gauge("precessa_last_report_age_seconds", "Seconds since the console last handled a report.", ReportSeen,
+  All.push_back(Gauge("precessa_last_report_age_seconds", "Seconds since the console last handled a report.",
+                      ReportSeen,
                       static_cast<double>(std::max<int64_t>(0, NowSteadyMs - S.LastReportSteadyMs)) / 1000.0));
 
   TMetricFamily Datagrams = Family("precessa_datagrams_total", "Datagrams received from the controller, by outcome.",
@@ -61,7 +62,8 @@ std::vector<TMetricFamily> ServeMetrics(const TServeSnapshot& S, int64_t NowStea
                        {"late", static_cast<double>(A.Late)},
                        {"ignored", static_cast<double>(A.Ignored())}};
   All.push_back(Datagrams);
-  All.push_back(Counter("precessa_missed_messages_total", "Reports lost in gaps of the report sequence numbers.", A.Missed));
+  All.push_back(
+      Counter("precessa_missed_messages_total", "Reports lost in gaps of the report sequence numbers.", A.Missed));
   TMetricFamily Passes = Family("precessa_missed_passes_total", "Passes the controller reported missed, by detector.",
                                 TMetricType::Counter, "detector");
   Passes.Samples = {{"center_mag", static_cast<double>(A.MissedCenter_Mag)},
@@ -74,11 +76,11 @@ std::vector<TMetricFamily> ServeMetrics(const TServeSnapshot& S, int64_t NowStea
 
   All.push_back(Gauge("precessa_precession_angle_degrees", "Precession angle of the swing plane at the last swing.",
                       S.SwingSeen, S.PrecessionAngle_Degrees));
-  All.push_back(Gauge("precessa_semi_major_axis_meters", "Semi-major axis (amplitude) of the swing ellipse.", S.SwingSeen,
-                      S.EllipseMajorAxis_mm / 1000.0));
+  All.push_back(Gauge("precessa_semi_major_axis_meters", "Semi-major axis (amplitude) of the swing ellipse.",
+                      S.SwingSeen, S.EllipseMajorAxis_mm / 1000.0));
   All.push_back(Gauge("precessa_semi_minor_axis_meters",
-                      "Signed semi-minor axis of the swing ellipse, negative on the counter-clockwise side.", S.SwingSeen,
-                      S.EllipseMinorAxis_mm / 1000.0));
+                      "Signed semi-minor axis of the swing ellipse, negative on the counter-clockwise side.",
+                      S.SwingSeen, S.EllipseMinorAxis_mm / 1000.0));
   All.push_back(Gauge("precessa_period_seconds", "Period of the pendulum measured by the detector the drive follows.",
                       S.PeriodTime_Ticks > 0, S.PeriodTime_Ticks / TicksPerSecond));
   All.push_back(Gauge("precessa_temperature_celsius", "Air temperature at the controller.", ReportSeen,
@@ -87,8 +89,9 @@ std::vector<TMetricFamily> ServeMetrics(const TServeSnapshot& S, int64_t NowStea
   All.push_back(Gauge("precessa_humidity_ratio", "Relative humidity at the controller, 0 to 1.", ReportSeen,
                       S.BME_Hygro / 100.0));
 
-  TMetricFamily Rates = Family("precessa_precession_rate_degrees_per_hour",
-                               "Measured precession rate of the swing plane over the span.", TMetricType::Gauge, "span");
+  TMetricFamily Rates =
+      Family("precessa_precession_rate_degrees_per_hour", "Measured precession rate of the swing plane over the span.",
+             TMetricType::Gauge, "span");
   const struct {
     const char* Label;
     TPrecessionSpan Span;

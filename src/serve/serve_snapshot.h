@@ -17,7 +17,7 @@ inline constexpr size_t ServeMemoLines = 20;
 
 // One data record split into its named fields, as the column header names them.
 struct TSwingRecord {
-  std::string Stamp;                                         // the record's time stamp
+  std::string Stamp;                                        // the record's time stamp
   std::vector<std::pair<std::string, std::string>> Fields;  // "Status" .. "Baro", values trimmed
 };
 
@@ -27,7 +27,7 @@ struct TServeSnapshot {
   bool Talking = false;
   // The steady wall clock when a handled report was last noticed; -1 none yet.
   int64_t LastReportSteadyMs = -1;
-  bool SwingSeen = false;      // a swing has been measured since the start
+  bool SwingSeen = false;  // a swing has been measured since the start
   TLinkAccounting Accounting;
   uint64_t SwingRecords = 0;
   uint64_t LogWriteErrors = 0;

@@ -11,7 +11,9 @@
 
 namespace {
 
-QString Text(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size())); }
+QString Text(const std::string& S) {
+  return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size()));
+}
 
 // A record's value: a number where it reads as one whole, else its text (the status word is
 // hexadecimal and stays text).
@@ -23,7 +25,9 @@ QJsonValue RecordValue(const std::string& Name, const std::string& Value) {
   return QJsonValue(Text(Value));
 }
 
-QJsonValue Number(double Value) { return std::isfinite(Value) ? QJsonValue(Value) : QJsonValue(QJsonValue::Null); }
+QJsonValue Number(double Value) {
+  return std::isfinite(Value) ? QJsonValue(Value) : QJsonValue(QJsonValue::Null);
+}
 
 }  // namespace
 
@@ -53,7 +57,11 @@ QByteArray FormatStatusJson(const TServeSnapshot& S, int64_t NowSteadyMs) {
   QJsonArray Memo;
   for (const std::string& Line : S.Memo) Memo.append(Text(Line));
 
-  const QJsonObject Status{{"console", Text(ProgramTitle)}, {"time", Text(S.TakenStamp)}, {"talking", S.Talking},
-                           {"metrics", Metrics},          {"record", Record},            {"memo", Memo}};
+  const QJsonObject Status{{"console", Text(ProgramTitle)},
+                           {"time", Text(S.TakenStamp)},
+                           {"talking", S.Talking},
+                           {"metrics", Metrics},
+                           {"record", Record},
+                           {"memo", Memo}};
   return QJsonDocument(Status).toJson(QJsonDocument::Compact);
 }

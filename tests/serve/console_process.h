@@ -18,6 +18,7 @@ class TConsoleProcess {
  public:
   // Arguments besides --serve and --data-dir. With Detectors the parameter file times the drive
   // from the capacitive centre pass, so the console records swings against the simulator.
+  // Arguments after these take their place (a second --serve wins).
   TConsoleProcess(const QStringList& Arguments, bool Detectors) {
     std::filesystem::create_directories(Dir.Str() + "LogFiles");
     if (Detectors) {
@@ -30,11 +31,14 @@ class TConsoleProcess {
     Env.insert("QT_QPA_PLATFORM", "offscreen");
     FProcess.setProcessEnvironment(Env);
     FProcess.setProcessChannelMode(QProcess::SeparateChannels);
-    FProcess.start(PRECESSA_PROGRAM, QStringList{"--serve", "0", "--data-dir", QString::fromStdString(Dir.Str())} + Arguments);
+    FProcess.start(PRECESSA_PROGRAM,
+                   QStringList{"--serve", "0", "--data-dir", QString::fromStdString(Dir.Str())} + Arguments);
     // The console tells where it serves on its first line.
     const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (Port == 0 && std::chrono::steady_clock::now() < Until && FProcess.state() != QProcess::NotRunning) {
       if (!FProcess.canReadLine()) FProcess.waitForReadyRead(200);
+      FErrors += FProcess.readAllStandardError().toStdString();
+      if (FErrors.find("cannot serve") != std::string::npos) break;
       while (FProcess.canReadLine()) {
         const std::string Line = FProcess.readLine().toStdString();
         const std::string Prefix = "Serving http://127.0.0.1:";
@@ -53,13 +57,15 @@ class TConsoleProcess {
   TConsoleProcess& operator=(const TConsoleProcess&) = delete;
 
   bool Running() { return FProcess.state() == QProcess::Running; }
-  std::string Errors() { return FProcess.readAllStandardError().toStdString(); }
+  // What the console said on stderr so far.
+  std::string Errors() { return FErrors += FProcess.readAllStandardError().toStdString(); }
 
   TTempDir Dir;
   uint16_t Port = 0;
 
  private:
   QProcess FProcess;
+  std::string FErrors;
 };
 
 // A free TCP port of 127.0.0.1 for a program that wants one named.

@@ -14,7 +14,7 @@
 #include <string>
 
 struct THttpReply {
-  int Status = 0;  // 0: no answer
+  int Status = 0;                              // 0: no answer
   std::map<std::string, std::string> Headers;  // names in lower case
   std::string Body;
   bool Closed = false;  // the server closed the connection after the reply
@@ -65,7 +65,8 @@ class THttpConnection {
     if (StatusLine.size() > 12) R.Status = std::stoi(StatusLine.substr(9, 3));
     while (LineEnd != std::string::npos) {
       const size_t Next = HeadText.find("\r\n", LineEnd + 2);
-      const std::string Line = HeadText.substr(LineEnd + 2, Next == std::string::npos ? std::string::npos : Next - LineEnd - 2);
+      const std::string Line =
+          HeadText.substr(LineEnd + 2, Next == std::string::npos ? std::string::npos : Next - LineEnd - 2);
       const size_t Colon = Line.find(':');
       if (Colon != std::string::npos) {
         std::string Name = Line.substr(0, Colon);

@@ -54,8 +54,8 @@ class TPrometheus {
   }
   // The value of an instant query with one series, NaN while there is none.
   double Query(const std::string& Expression) {
-    const TToolResult R = RunTool("promtool", {"query", "instant", QString("http://127.0.0.1:%1").arg(Port),
-                                               QString::fromStdString(Expression)});
+    const TToolResult R = RunTool(
+        "promtool", {"query", "instant", QString("http://127.0.0.1:%1").arg(Port), QString::fromStdString(Expression)});
     const size_t Arrow = R.Output.find("=> ");
     if (R.ExitCode != 0 || Arrow == std::string::npos) return std::nan("");
     return std::strtod(R.Output.c_str() + Arrow + 3, nullptr);
@@ -109,8 +109,8 @@ TEST_F(LiveConsole, PrometheusAndChromiumSeeItSwing) {
       RunTool("chromium",
               {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-               QString::fromStdString("--user-data-dir=" + Console.Dir.Str() + "chromium"), "--virtual-time-budget=5000",
-               "--dump-dom", QString("http://127.0.0.1:%1/").arg(Console.Port)},
+               QString::fromStdString("--user-data-dir=" + Console.Dir.Str() + "chromium"),
+               "--virtual-time-budget=5000", "--dump-dom", QString("http://127.0.0.1:%1/").arg(Console.Port)},
               {}, {}, 90000);
   ASSERT_EQ(Dom.ExitCode, 0) << Dom.Output;
   EXPECT_THAT(Dom.Output, HasSubstr("data-state=\"talking\""));
@@ -120,10 +120,22 @@ TEST_F(LiveConsole, PrometheusAndChromiumSeeItSwing) {
   EXPECT_GE(M.captured(1).toDouble(), First);
   EXPECT_THAT(Dom.Output, ::testing::ContainsRegex(R"(id="precessa_period_seconds"[^>]*>[0-9]\.[0-9]{4} s<)"));
   // The latest swing record, in the data log's order: the status word first, the pressure last.
-  EXPECT_THAT(Dom.Output, ::testing::ContainsRegex(
-                              R"(<div id="record"><div><span>Status</span><span>[0-9A-F]+</span></div>.*)"
-                              R"(<div><span>Baro</span><span>[0-9]+</span></div></div>)"));
+  EXPECT_THAT(Dom.Output,
+              ::testing::ContainsRegex(R"(<div id="record"><div><span>Status</span><span>[0-9A-F]+</span></div>.*)"
+                                       R"(<div><span>Baro</span><span>[0-9]+</span></div></div>)"));
   EXPECT_TRUE(Console.Running()) << Console.Errors();
+}
+
+// A port that is taken keeps the face away, not the console: it says so and runs on.
+TEST_F(LiveConsole, RunsOnWhenItsPortIsTaken) {
+  TConsoleProcess First({}, false);
+  ASSERT_NE(First.Port, 0) << First.Errors();
+  TConsoleProcess Second({"--serve", QString("127.0.0.1:%1").arg(First.Port)}, false);
+  EXPECT_EQ(Second.Port, 0);
+  EXPECT_THAT(Second.Errors(), HasSubstr("cannot serve on 127.0.0.1:" + std::to_string(First.Port)));
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(Second.Running());
+  EXPECT_EQ(HttpGet(First.Port, "/metrics").Status, 200);
 }
 
 // Each interval between two commands the console sent, in milliseconds.
@@ -202,9 +214,8 @@ TEST_F(LiveConsole, ExchangeKeepsItsCadenceUnderAHundredClients) {
   EXPECT_EQ(Big.Read().Status, 431);
 
   // The slow client: cut off 10 s after it connected, not before.
-  EXPECT_FALSE(Slow.ClosedWithin(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                      SlowStart + 9500ms - TSteady::now())
-                                                      .count())));
+  EXPECT_FALSE(Slow.ClosedWithin(static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(SlowStart + 9500ms - TSteady::now()).count())));
   EXPECT_TRUE(Slow.ClosedWithin(3000));
   EXPECT_THAT(Slow.Pending(), HasSubstr("408 Request Timeout"));
   Stop = true;
@@ -216,10 +227,11 @@ TEST_F(LiveConsole, ExchangeKeepsItsCadenceUnderAHundredClients) {
   const double Mean = std::accumulate(Load.begin(), Load.end(), 0.0) / static_cast<double>(Load.size());
   std::printf("exchange interval, quiet: median %.1f ms, p99 %.1f ms, max %.1f ms (%zu)\n", Percentile(Base, 0.5),
               Percentile(Base, 0.99), Percentile(Base, 1.0), Base.size());
-  std::printf("exchange interval, 100 clients: median %.1f ms, p99 %.1f ms, max %.1f ms, mean %.2f ms (%zu); "
-              "%d answers, %d failures in %.1f s\n",
-              Percentile(Load, 0.5), Percentile(Load, 0.99), Percentile(Load, 1.0), Mean, Load.size(), Answered.load(),
-              Failed.load(), LoadSeconds);
+  std::printf(
+      "exchange interval, 100 clients: median %.1f ms, p99 %.1f ms, max %.1f ms, mean %.2f ms (%zu); "
+      "%d answers, %d failures in %.1f s\n",
+      Percentile(Load, 0.5), Percentile(Load, 0.99), Percentile(Load, 1.0), Mean, Load.size(), Answered.load(),
+      Failed.load(), LoadSeconds);
   EXPECT_EQ(Failed.load(), 0);
   EXPECT_GT(Answered.load(), 500);
   // The timer's own period (Qt may run a 90 ms timer a few per cent short) is the quiet one; under

@@ -16,7 +16,9 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::string Text(const TServeSnapshot& S, int64_t Now = 50'000) { return FormatMetricsText(ServeMetrics(S, Now)); }
+std::string Text(const TServeSnapshot& S, int64_t Now = 50'000) {
+  return FormatMetricsText(ServeMetrics(S, Now));
+}
 
 // Every figure in the units Prometheus wants, each from the console's own unit.
 TEST(ServeMetrics, FiguresInBaseUnits) {
@@ -38,10 +40,10 @@ TEST(ServeMetrics, FiguresInBaseUnits) {
       "precessa_precession_angle_degrees -47.25\n",
       "precessa_semi_major_axis_meters 0.2304\n",
       "precessa_semi_minor_axis_meters -0.0025\n",
-      "precessa_period_seconds 4.001\n",        // 40010 ticks of 100 us
-      "precessa_temperature_celsius -5.5\n",    // tenths of a degree
-      "precessa_pressure_pascals 101320\n",     // tenths of a hectopascal
-      "precessa_humidity_ratio 0.48\n",         // percent
+      "precessa_period_seconds 4.001\n",      // 40010 ticks of 100 us
+      "precessa_temperature_celsius -5.5\n",  // tenths of a degree
+      "precessa_pressure_pascals 101320\n",   // tenths of a hectopascal
+      "precessa_humidity_ratio 0.48\n",       // percent
       "precessa_precession_rate_degrees_per_hour{span=\"1h\"} -11.9\n",
       "precessa_precession_rate_degrees_per_hour{span=\"6h\"} -11.85\n",
       "precessa_precession_rate_degrees_per_hour{span=\"24h\"} -11.87\n",
@@ -50,7 +52,8 @@ TEST(ServeMetrics, FiguresInBaseUnits) {
   for (const char* Line : Lines) EXPECT_THAT(T, HasSubstr(Line));
   // Only the three spans of the rate, not the span since talking began.
   size_t Rates = 0;
-  for (size_t At = 0; (At = T.find("\nprecessa_precession_rate_degrees_per_hour{", At)) != std::string::npos; ++At) ++Rates;
+  for (size_t At = 0; (At = T.find("\nprecessa_precession_rate_degrees_per_hour{", At)) != std::string::npos; ++At)
+    ++Rates;
   EXPECT_EQ(Rates, 3u);
 }
 
@@ -77,9 +80,9 @@ TEST(ServeMetrics, UnknownFiguresAreAbsent) {
         "precessa_pressure_pascals", "precessa_humidity_ratio", "precessa_precession_rate_degrees_per_hour",
         "precessa_expected_rate_degrees_per_hour"})
     EXPECT_THAT(T, Not(HasSubstr(Absent))) << Absent;
-  for (const char* Present : {"precessa_up 1\n", "precessa_talking 0\n", "precessa_swings_total 0\n",
-                              "precessa_datagrams_total{outcome=\"handled\"} 0\n",
-                              "precessa_missed_passes_total{detector=\"rim2\"} 0\n"})
+  for (const char* Present :
+       {"precessa_up 1\n", "precessa_talking 0\n", "precessa_swings_total 0\n",
+        "precessa_datagrams_total{outcome=\"handled\"} 0\n", "precessa_missed_passes_total{detector=\"rim2\"} 0\n"})
     EXPECT_THAT(T, HasSubstr(Present));
 
   // One span known: only its sample; a NaN expected rate stays absent.

@@ -27,9 +27,9 @@ TEST(SwingRecord, SplitsIntoTheColumnHeadersNames) {
     const auto Fields = SplitDataRecord(ExampleRecord + Tail);
     ASSERT_EQ(Fields.size(), 27u);
     const std::pair<std::string, std::string> Expected[] = {
-        {"Status", "305"}, {"AHHC_C", "1203"}, {"WC_C", "412"},  {"TPC_C1", "21034"}, {"TPR2_M", "32010"},
-        {"Minor", "12"},   {"Major", "231"},   {"Angle", "47"},  {"QAngY", "-95"},    {"Temp", "215"},
-        {"Hygr", "48"},    {"Baro", "10132"},
+        {"Status", "305"},   {"AHHC_C", "1203"}, {"WC_C", "412"},  {"TPC_C1", "21034"},
+        {"TPR2_M", "32010"}, {"Minor", "12"},    {"Major", "231"}, {"Angle", "47"},
+        {"QAngY", "-95"},    {"Temp", "215"},    {"Hygr", "48"},   {"Baro", "10132"},
     };
     for (const auto& E : Expected)
       EXPECT_NE(std::find(Fields.begin(), Fields.end(), E), Fields.end()) << E.first << " = " << E.second;
