@@ -1,11 +1,15 @@
 #include "serve/u_serve.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QHostAddress>
 #include <QThread>
 #include <atomic>
 #include <future>
 
 #include "serve/http_face.h"
+
+constexpr int ServeThreadNice = 10;
 
 // The server's thread: the listening socket, its connections and the HTTP face live and die
 // here.
@@ -24,6 +28,8 @@ class TServeThread : public QThread {
 
  protected:
   void run() override {
+    // Clients get the processor after the exchange: this thread yields to the console's.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), ServeThreadNice);
     THttpFace Face(FBoard);
     // Binding hands the listening server to the face, which deletes it with itself.
     auto* Tcp = new TBoundedTcpServer(FLimits, &Face);
