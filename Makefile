@@ -9,7 +9,7 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 # ccache, where present, keeps rebuilds of several work trees quick.
 CMAKE_GEN  += $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all setup build build-asan test test-normal test-asan bench run format clean
+.PHONY: all setup build build-asan test test-normal test-asan bench run package format clean
 
 all: build
 
@@ -44,6 +44,11 @@ run: build
 	else \
 	  $(BUILD)/precessa --simulate --talk $(ARGS); \
 	fi
+
+# The Debian package, build/precessa_<version>_<arch>.deb; install it with
+# sudo apt install ./build/precessa_*.deb
+package: build
+	cmake --build $(BUILD) --target package
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -1,15 +1,18 @@
 // Precessa: the operator console of a Foucault pendulum.
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QTimer>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "console/console_options.h"
+#include "console/data_folder.h"
 #include "console/qt/main_window.h"
 #include "console/qt/speed_driver.h"
 #include "console/simulated_clock.h"
@@ -42,7 +45,7 @@ std::unique_ptr<TBobSimulator> StartSimulator(const TConsoleOptions& Options, st
 int main(int argc, char** argv) {
   std::vector<std::string> Arguments(argv + 1, argv + argc);
   const TParsedOptions Parsed = ParseConsoleOptions(Arguments);
-  const std::string Program = argc > 0 ? argv[0] : "precessa";
+  const std::string Program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "precessa";
   if (!Parsed.Error.empty()) {
     std::fprintf(stderr, "%s: %s\n%s", Program.c_str(), Parsed.Error.c_str(), ConsoleUsage(Program).c_str());
     return 2;
@@ -53,7 +56,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (Options.ShowVersion) {
-    std::printf("%s%s\n", Title, VersionString);
+    std::printf("precessa %s\n", PRECESSA_VERSION);
     return 0;
   }
 
@@ -83,11 +86,16 @@ int main(int argc, char** argv) {
   TConsole Console(Canvas, Clock, Ports);
   TMainWindow Window(Console, Canvas);
 
-  const std::string DataDir =
-      Options.DataDir.empty() ? QCoreApplication::applicationDirPath().toStdString() : Options.DataDir;
+  const TDataFolder Data =
+      ChooseDataFolder(Options.DataDir, QCoreApplication::applicationDirPath().toStdString(),
+                       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString());
+  if (!Data.Memo.empty()) {
+    Console.Form.MemoAdd(Data.Memo);
+    std::fprintf(stderr, "%s: %s\n", Program.c_str(), Data.Memo.c_str());
+  }
   // The simulator inside the console answers each command before the next tick comes.
   if (Simulator) Console.Messages.ReceiveTimeOutMs = 0;
-  Console.FormCreate(DataDir, Options.ControllerHost, Options.ControllerPort);
+  Console.FormCreate(Data.Dir, Options.ControllerHost, Options.ControllerPort);
   Window.SyncAll();
   Window.show();
 

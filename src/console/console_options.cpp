@@ -159,7 +159,8 @@ std::string ConsoleUsage(const std::string& Program) {
          "  --controller HOST[:PORT]  the bob controller's address (default " +
          std::string(DefaultArduinoIP) + ":" + ArduinoPort +
          ")\n"
-         "  --data-dir DIR            the folder that holds LogFiles (default: the program's folder)\n"
+         "  --data-dir DIR            the folder that holds LogFiles (default: the program's folder,\n"
+         "                            or ~/.local/share/precessa where that is not writable)\n"
          "  --talk                    tick \"Talk\" once the window is shown\n"
          "  --quit-after SECONDS      close the window after that long (simulated seconds)\n"
          "  --simulate                talk to a simulated bob controller inside the console\n"

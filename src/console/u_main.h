@@ -24,13 +24,14 @@
 #include "model/form_main.h"
 #include "model/parameter_set.h"
 #include "model/process_image.h"
+#include "precessa_version.h"
 #include "processing/drive_settings.h"
 #include "processing/parameter_handling.h"
 #include "processing/u_calc_position.h"
 #include "processing/u_calc_quadrature.h"
 
 inline constexpr const char* Title = "Precessa ";
-inline constexpr const char* VersionString = "v 2025-11-02";
+inline constexpr const char* VersionString = PRECESSA_VERSION_CAPTION;
 
 class TConsole {
  public:

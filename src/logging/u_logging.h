@@ -12,8 +12,9 @@
 #include "logging/u_timestrings.h"
 #include "model/form_controls.h"
 #include "model/process_image.h"
+#include "precessa_version.h"
 
-inline constexpr const char* ProgramTitle = "Precessa v 2025-11-02";
+inline constexpr const char* ProgramTitle = "Precessa " PRECESSA_VERSION_CAPTION;
 
 class TLogging {
  public:

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "model/form_main.h"
+#include "precessa_version.h"
 
 // The main window as data. Group boxes come first, then each group's controls in the order the
 // operator reads them. Positions inside a group box are relative to the box.
@@ -1044,7 +1045,7 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
 const TWindowLayout& FrmMainWindow() {
   static const TWindowLayout Window{.ClassName = "TFrmMain",
                                     .Name = "FrmMain",
-                                    .Caption = "Precessa v 2025-11-02",
+                                    .Caption = "Precessa " PRECESSA_VERSION_CAPTION,
                                     .Bounds = {592, 24, 1278, 710},
                                     .Color = clSkyBlue,
                                     .BorderWidth = 4,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "precessa_version.h"
 #include "processing/parameter_format.h"
 
 namespace {
@@ -18,7 +19,7 @@ struct TListingLine {
 
 const TListingLine Listing[] = {
     {"Changed Settings"},
-    {"Version GUI:      v 2025-11-02"},
+    {"Version GUI:      " PRECESSA_VERSION_CAPTION},
     {"Version Firmware:       %6d", [](const P&, const I& Img) -> int64_t { return Img.FirmwareVersionNumber; }},
     {"DriveSyncMode:               %1d", [](const P& Par, const I&) -> int64_t { return Par.Drive_SyncMode; }},
     {"Drive_Position:         %6d", [](const P& Par, const I&) -> int64_t { return Par.Drive_Position; }},

@@ -61,7 +61,8 @@ std::string BobSimUsage() {
          "                       skip=0.02,repeat=0.02,delay=0.1:50ms,silence-after=600s\n"
          "  --seed N             seed of the random fault choices and the climate (default 1)\n"
          "  --state-file PATH    the controller's EEPROM file (default precessa-bobsim.eeprom)\n"
-         "  --help               show this text\n";
+         "  --help               show this text\n"
+         "  --version            show the version\n";
 }
 
 bool ParseBobSimArguments(const std::vector<std::string>& Args, TBobSimArguments& Out, std::string& Error) {
@@ -76,6 +77,10 @@ bool ParseBobSimArguments(const std::vector<std::string>& Args, TBobSimArguments
     }
     if (Name == "--help" || Name == "-h") {
       Out.ShowHelp = true;
+      continue;
+    }
+    if (Name == "--version") {
+      Out.ShowVersion = true;
       continue;
     }
     if (Name == "--lockstep") {

@@ -16,6 +16,7 @@ struct TBobSimArguments {
   std::string Host = DefaultListenHost;
   uint16_t Port = DefaultListenPort;
   bool ShowHelp = false;
+  bool ShowVersion = false;
 };
 
 // Reads the arguments (without the program name). False with the reason in Error. A host given

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "precessa_version.h"
 #include "sim/bob_simulator.h"
 #include "sim/bobsim_arguments.h"
 
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
   }
   if (Arguments.ShowHelp) {
     std::fputs(BobSimUsage().c_str(), stdout);
+    return 0;
+  }
+  if (Arguments.ShowVersion) {
+    std::printf("precessa-bobsim %s\n", PRECESSA_VERSION);
     return 0;
   }
 

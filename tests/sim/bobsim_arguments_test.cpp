@@ -48,6 +48,8 @@ TEST(BobSimArgumentsTest, EveryOption) {
   EXPECT_EQ(A.Options.Controller.Seed, 77u);
   EXPECT_EQ(A.Options.Controller.StateFilePath, "/tmp/x.eeprom");
   EXPECT_TRUE(Parse({"--help"}).ShowHelp);
+  EXPECT_TRUE(Parse({"--version"}).ShowVersion);
+  EXPECT_FALSE(Parse({"--lockstep"}).ShowVersion);
 }
 
 TEST(BobSimArgumentsTest, OnlyANamedHostMayBeOtherThanLoopback) {
