@@ -22,6 +22,7 @@
 #include "link/posix_udp_port.h"
 #include "logging/clock.h"
 #include "model/form_layout.h"
+#include "serve/u_serve.h"
 #include "sim/bob_simulator.h"
 
 namespace {
@@ -109,6 +110,25 @@ int main(int argc, char** argv) {
   Console.FormCreate(Data.Dir, Options.ControllerHost, Options.ControllerPort);
   Window.SyncAll();
   Window.show();
+
+  // The read-only HTTP face, when asked for. Without it the console runs on as always.
+  std::unique_ptr<TServe> Serve;
+  if (!Options.ServePort.empty()) {
+    Serve = std::make_unique<TServe>(Console, &Canvas);
+    std::string Error;
+    if (Serve->Start(Options.ServeHost, static_cast<uint16_t>(std::stoi(Options.ServePort)), Error)) {
+      const bool V6 = Options.ServeHost.find(':') != std::string::npos;
+      std::printf("Serving http://%s%s%s:%u/\n", V6 ? "[" : "", Options.ServeHost.c_str(), V6 ? "]" : "",
+                  static_cast<unsigned>(Serve->Port()));
+      std::fflush(stdout);
+    } else {
+      const std::string Message = "cannot serve on " + Options.ServeHost + ":" + Options.ServePort + ": " + Error;
+      std::fprintf(stderr, "%s: %s\n", Program.c_str(), Message.c_str());
+      Console.Form.MemoAdd("Error: " + Message);
+      Window.SyncAll();
+      Serve.reset();
+    }
+  }
 
   const auto AnswerCommands = [&Simulator] {
     if (Simulator) Simulator->ServiceOnce();

@@ -47,6 +47,19 @@ bool NumericAddress(const std::string& Host) {
   return inet_pton(AF_INET, Host.c_str(), Buffer) == 1 || inet_pton(AF_INET6, Host.c_str(), Buffer) == 1;
 }
 
+// --serve PORT (on 127.0.0.1) or --serve ADDRESS:PORT, where PORT may be 0 for a free one.
+bool ParseServeAddress(const std::string& Text, std::string& Host, std::string& Port) {
+  const bool Digits = !Text.empty() && Text.find_first_not_of("0123456789") == std::string::npos;
+  if (Digits) {
+    Host = "127.0.0.1";
+    Port = Text;
+  } else {
+    Port.clear();
+    if (!SplitHostPort(Text, Host, Port) || Port.empty() || !NumericAddress(Host)) return false;
+  }
+  return Port == "0" || ValidPort(Port);
+}
+
 }  // namespace
 
 TParsedOptions ParseConsoleOptions(const std::vector<std::string>& Arguments) {
@@ -104,6 +117,12 @@ TParsedOptions ParseConsoleOptions(const std::vector<std::string>& Arguments) {
         return Result;
       }
       O.LatitudeDeg = Latitude;
+    } else if (A == "--serve") {
+      if (!Value(V)) return Result;
+      if (!ParseServeAddress(V, O.ServeHost, O.ServePort)) {
+        Result.Error = "--serve wants PORT or a numeric ADDRESS:PORT, not \"" + V + "\"";
+        return Result;
+      }
     } else if (A == "--simulate") {
       O.Simulate = true;
     } else if (A == "--sim-latitude" || A == "--sim-amplitude" || A == "--sim-ellipse") {
@@ -159,6 +178,8 @@ std::string ConsoleUsage(const std::string& Program) {
          "  --sim-ellipse MM          its signed minor semi-axis, + counter-clockwise (default 0)\n"
          "  --speed N|max             run the timers and clock N times faster than real time,\n"
          "                            or as fast as the exchanges allow\n"
+         "  --serve [ADDRESS:]PORT    answer read-only HTTP (metrics, status, live page) on that\n"
+         "                            port of 127.0.0.1, or of the address named; 0 picks a port\n"
          "  --help                    show this text\n"
          "  --version                 show the version\n";
 }

@@ -26,6 +26,10 @@ struct TConsoleOptions {
   // Simulated time N times faster than real time; 0 as fast as the exchanges allow ("max");
   // < 0 real time on the wall clock.
   double Speed = -1.0;
+  // The read-only HTTP face (metrics, status, live page) on ServeHost:ServePort; off while
+  // ServePort is empty. Port "0" takes a free one.
+  std::string ServeHost;
+  std::string ServePort;
   bool ShowHelp = false;
   bool ShowVersion = false;
 };

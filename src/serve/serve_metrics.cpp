@@ -1,0 +1,135 @@
+#include "serve/serve_metrics.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double TicksPerSecond = 10000.0;  // the controller's time unit is 100 microseconds
+
+TMetricFamily Family(const char* Name, const char* Help, TMetricType Type, const char* LabelName = "") {
+  TMetricFamily F;
+  F.Name = Name;
+  F.Help = Help;
+  F.Type = Type;
+  F.LabelName = LabelName;
+  return F;
+}
+
+TMetricFamily Gauge(const char* Name, const char* Help, bool Known, double Value) {
+  TMetricFamily F = Family(Name, Help, TMetricType::Gauge);
+  if (Known && !std::isnan(Value)) F.Samples.push_back({"", Value});
+  return F;
+}
+
+TMetricFamily Counter(const char* Name, const char* Help, uint64_t Value) {
+  TMetricFamily F = Family(Name, Help, TMetricType::Counter);
+  F.Samples.push_back({"", static_cast<double>(Value)});
+  return F;
+}
+
+// Label values are ours and plain; the escapes keep the exposition valid whatever they hold.
+std::string EscapedLabelValue(const std::string& Value) {
+  std::string Out;
+  for (const char C : Value) {
+    if (C == '\\' || C == '"') Out += '\\';
+    if (C == '\n') {
+      Out += "\\n";
+      continue;
+    }
+    Out += C;
+  }
+  return Out;
+}
+
+}  // namespace
+
+std::vector<TMetricFamily> ServeMetrics(const TServeSnapshot& S, int64_t NowSteadyMs) {
+  std::vector<TMetricFamily> All;
+  const TLinkAccounting& A = S.Accounting;
+  All.push_back(Gauge("precessa_up", "1 while the console runs and serves.", true, 1));
+  All.push_back(Gauge("precessa_talking", "1 while \"Talk\" is ticked and the console exchanges with the controller.",
+                      true, S.Talking ? 1 : 0));
+  const bool ReportSeen = S.LastReportSteadyMs >= 0;
+  All.push_back(Gauge("precessa_last_report_age_seconds", "Seconds since the console last handled a report.",
+                      ReportSeen,
+                      static_cast<double>(std::max<int64_t>(0, NowSteadyMs - S.LastReportSteadyMs)) / 1000.0));
+
+  TMetricFamily Datagrams = Family("precessa_datagrams_total", "Datagrams received from the controller, by outcome.",
+                                   TMetricType::Counter, "outcome");
+  Datagrams.Samples = {{"handled", static_cast<double>(A.Handled)},
+                       {"late", static_cast<double>(A.Late)},
+                       {"ignored", static_cast<double>(A.Ignored())}};
+  All.push_back(Datagrams);
+  All.push_back(
+      Counter("precessa_missed_messages_total", "Reports lost in gaps of the report sequence numbers.", A.Missed));
+  TMetricFamily Passes = Family("precessa_missed_passes_total", "Passes the controller reported missed, by detector.",
+                                TMetricType::Counter, "detector");
+  Passes.Samples = {{"center_mag", static_cast<double>(A.MissedCenter_Mag)},
+                    {"center_cap", static_cast<double>(A.MissedCenter_Cap)},
+                    {"rim1", static_cast<double>(A.MissedRim1_Mag)},
+                    {"rim2", static_cast<double>(A.MissedRim2_Mag)}};
+  All.push_back(Passes);
+  All.push_back(Counter("precessa_log_write_errors_total", "Log lines that could not be written.", S.LogWriteErrors));
+  All.push_back(Counter("precessa_swings_total", "Swing records written to the data log.", S.SwingRecords));
+
+  All.push_back(Gauge("precessa_precession_angle_degrees", "Precession angle of the swing plane at the last swing.",
+                      S.SwingSeen, S.PrecessionAngle_Degrees));
+  All.push_back(Gauge("precessa_semi_major_axis_meters", "Semi-major axis (amplitude) of the swing ellipse.",
+                      S.SwingSeen, S.EllipseMajorAxis_mm / 1000.0));
+  All.push_back(Gauge("precessa_semi_minor_axis_meters",
+                      "Signed semi-minor axis of the swing ellipse, negative on the counter-clockwise side.",
+                      S.SwingSeen, S.EllipseMinorAxis_mm / 1000.0));
+  All.push_back(Gauge("precessa_period_seconds", "Period of the pendulum measured by the detector the drive follows.",
+                      S.PeriodTime_Ticks > 0, S.PeriodTime_Ticks / TicksPerSecond));
+  All.push_back(Gauge("precessa_temperature_celsius", "Air temperature at the controller.", ReportSeen,
+                      S.BME_Temperature / 10.0));
+  All.push_back(Gauge("precessa_pressure_pascals", "Air pressure at the controller.", ReportSeen, S.BME_Baro * 10.0));
+  All.push_back(Gauge("precessa_humidity_ratio", "Relative humidity at the controller, 0 to 1.", ReportSeen,
+                      S.BME_Hygro / 100.0));
+
+  TMetricFamily Rates =
+      Family("precessa_precession_rate_degrees_per_hour", "Measured precession rate of the swing plane over the span.",
+             TMetricType::Gauge, "span");
+  const struct {
+    const char* Label;
+    TPrecessionSpan Span;
+  } Spans[] = {{"1h", Span1h}, {"6h", Span6h}, {"24h", Span24h}};
+  for (const auto& Sp : Spans)
+    if (S.Precession.Measured[Sp.Span].Known())
+      Rates.Samples.push_back({Sp.Label, S.Precession.Measured[Sp.Span].RateDegPerHour});
+  All.push_back(Rates);
+  All.push_back(Gauge("precessa_expected_rate_degrees_per_hour",
+                      "Precession rate expected at the site: Foucault's law plus the Airy precession of the ellipse.",
+                      std::isfinite(S.Precession.ExpectedDegPerHour), S.Precession.ExpectedDegPerHour));
+  return All;
+}
+
+std::string FormatMetricValue(double Value) {
+  if (std::isnan(Value)) return "NaN";
+  if (std::isinf(Value)) return Value > 0 ? "+Inf" : "-Inf";
+  if (Value == 0) return "0";
+  char Buffer[64];
+  if (Value == std::trunc(Value) && std::fabs(Value) < 1e15) {
+    std::snprintf(Buffer, sizeof Buffer, "%.0f", Value);
+    return Buffer;
+  }
+  const auto [End, Ec] = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
+  return Ec == std::errc() ? std::string(Buffer, End) : "NaN";
+}
+
+std::string FormatMetricsText(const std::vector<TMetricFamily>& Families) {
+  std::string Out;
+  for (const TMetricFamily& F : Families) {
+    if (F.Samples.empty()) continue;
+    Out += "# HELP " + F.Name + " " + F.Help + "\n";
+    Out += "# TYPE " + F.Name + (F.Type == TMetricType::Counter ? " counter\n" : " gauge\n");
+    for (const TMetricSample& S : F.Samples) {
+      Out += F.Name;
+      if (!F.LabelName.empty()) Out += "{" + F.LabelName + "=\"" + EscapedLabelValue(S.LabelValue) + "\"}";
+      Out += " " + FormatMetricValue(S.Value) + "\n";
+    }
+  }
+  return Out;
+}

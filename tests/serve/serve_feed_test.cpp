@@ -1,0 +1,101 @@
+#include "serve/serve_feed.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include "console/console_rig.h"
+
+namespace {
+
+struct ServeFeed : ::testing::Test {
+  ServeFeed() { Rig.Start(); }
+  TConsoleRig Rig;
+};
+
+// A swing record reaches the feed through the logs' hook, and a listener that was there first
+// still hears of every swing, also after the feed is gone.
+TEST_F(ServeFeed, HearsSwingRecordsBesideTheHookThatWasThere) {
+  int Earlier = 0;
+  Rig.Console.Logging.OnDataRecord = [&Earlier] { ++Earlier; };
+  TConsole& C = Rig.Console;
+  {
+    TServeFeed Feed(C, &Rig.Canvas);
+    EXPECT_FALSE(Feed.Take(0, false).HaveRecord);
+    C.Image.Status = 0x80000305;
+    C.Image.EllipseMajorAxis_mm = 230.4;
+    C.Image.PrecessionAngle_Degrees = -47.5;
+    C.Image.BME_Temperature = -55;
+    C.Logging.LogData();
+    const TServeSnapshot S = Feed.Take(0, false);
+    EXPECT_EQ(Earlier, 1);
+    ASSERT_TRUE(S.HaveRecord);
+    EXPECT_TRUE(S.SwingSeen);
+    EXPECT_EQ(S.SwingRecords, 1u);
+    EXPECT_EQ(S.LastRecord.Stamp, "25-11-02_14:05:09~123");
+    ASSERT_EQ(S.LastRecord.Fields.size(), 27u);
+    const std::pair<std::string, std::string> Expected[] = {
+        {"Status", "80000305"}, {"Major", "230"}, {"Angle", "-48"}, {"Temp", "-55"}};
+    for (const auto& E : Expected)
+      EXPECT_NE(std::find(S.LastRecord.Fields.begin(), S.LastRecord.Fields.end(), E), S.LastRecord.Fields.end())
+          << E.first;
+    EXPECT_DOUBLE_EQ(S.EllipseMajorAxis_mm, 230.4);
+  }
+  C.Logging.LogData();
+  EXPECT_EQ(Earlier, 2);
+}
+
+// Handled reports are noticed by the moving report counter: the snapshot that first sees the
+// move stamps the report's time, later ones without a move keep it.
+TEST_F(ServeFeed, NoticesHandledReports) {
+  TServeFeed Feed(Rig.Console, nullptr);
+  EXPECT_EQ(Feed.Take(1000, false).LastReportSteadyMs, -1);
+  Rig.Console.Image.InCount = 1;
+  EXPECT_EQ(Feed.Take(1250, false).LastReportSteadyMs, 1250);
+  EXPECT_EQ(Feed.Take(1500, false).LastReportSteadyMs, 1250);
+  Rig.Console.Messages.Accounting.Handled = 256;  // the counter went once round: the count tells
+  Rig.Console.Image.InCount = 1;
+  EXPECT_EQ(Feed.Take(1750, false).LastReportSteadyMs, 1750);
+}
+
+TEST_F(ServeFeed, KeepsTheNewestMemoLines) {
+  TServeFeed Feed(Rig.Console, nullptr);
+  Rig.Console.Form.Memo.Clear();
+  for (int K = 0; K < 25; ++K) Rig.Console.Form.MemoAdd("line " + std::to_string(K));
+  const TServeSnapshot S = Feed.Take(0, false);
+  ASSERT_EQ(S.Memo.size(), ServeMemoLines);
+  EXPECT_EQ(S.Memo.front(), "line 5");
+  EXPECT_EQ(S.Memo.back(), "line 24");
+}
+
+// The pictures are the screenshots the console saves itself, pixel for pixel.
+TEST_F(ServeFeed, PicturesAreTheConsolesScreenshots) {
+  TConsole& C = Rig.Console;
+  // Neither display is drawn before talking starts: no pictures yet.
+  EXPECT_TRUE(TServeFeed(C, &Rig.Canvas).Take(0, true).Compass.isNull());
+  Rig.TalkOn();
+  // Something on both displays: a few blips and a refreshed time display.
+  for (int K = 0; K < 8; ++K) C.CompassPanel.Compass.PlotPoint(20 * K - 70, 10 * K, clYellow);
+  C.TimeDisplayPanel.TimeDisplay_Refresh();
+  TServeFeed Feed(C, &Rig.Canvas);
+  const TServeSnapshot S = Feed.Take(0, true);
+  const TServeSnapshot Again = Feed.Take(250, false);
+  EXPECT_EQ(Again.PictureGeneration, S.PictureGeneration);
+
+  C.CompassPanel.ButtSaveCompassClick();
+  C.TimeDisplayPanel.ButtSaveLinGraphClick();
+  const QDir Dir(QString::fromStdString(Rig.LogDir()));
+  const QStringList Compass = Dir.entryList({"Compass_*.PNG"});
+  const QStringList Time = Dir.entryList({"TimeDisplay_*.PNG"});
+  ASSERT_EQ(Compass.size(), 1);
+  ASSERT_EQ(Time.size(), 1);
+  const QImage CompassFile = QImage(Dir.filePath(Compass.front())).convertToFormat(QImage::Format_RGB32);
+  const QImage TimeFile = QImage(Dir.filePath(Time.front())).convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(S.Compass.size(), QSize(331, 331));
+  EXPECT_EQ(S.TimeDisplay.size(), QSize(511, 331));
+  EXPECT_TRUE(S.Compass == CompassFile);
+  EXPECT_TRUE(S.TimeDisplay == TimeFile);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "serve/serve_metrics.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "promtool.h"
+#include "snapshot_fixture.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string Text(const TServeSnapshot& S, int64_t Now = 50'000) {
+  return FormatMetricsText(ServeMetrics(S, Now));
+}
+
+// Every figure in the units Prometheus wants, each from the console's own unit.
+TEST(ServeMetrics, FiguresInBaseUnits) {
+  const std::string T = Text(FullSnapshot(), 52'000);
+  const char* Lines[] = {
+      "precessa_up 1\n",
+      "precessa_talking 1\n",
+      "precessa_last_report_age_seconds 2.5\n",  // 49.5 s to 52 s
+      "precessa_datagrams_total{outcome=\"handled\"} 1200\n",
+      "precessa_datagrams_total{outcome=\"late\"} 3\n",
+      "precessa_datagrams_total{outcome=\"ignored\"} 9\n",  // too short and wrong first byte
+      "precessa_missed_messages_total 7\n",
+      "precessa_missed_passes_total{detector=\"center_mag\"} 11\n",
+      "precessa_missed_passes_total{detector=\"center_cap\"} 13\n",
+      "precessa_missed_passes_total{detector=\"rim1\"} 17\n",
+      "precessa_missed_passes_total{detector=\"rim2\"} 19\n",
+      "precessa_log_write_errors_total 2\n",
+      "precessa_swings_total 42\n",
+      "precessa_precession_angle_degrees -47.25\n",
+      "precessa_semi_major_axis_meters 0.2304\n",
+      "precessa_semi_minor_axis_meters -0.0025\n",
+      "precessa_period_seconds 4.001\n",      // 40010 ticks of 100 us
+      "precessa_temperature_celsius -5.5\n",  // tenths of a degree
+      "precessa_pressure_pascals 101320\n",   // tenths of a hectopascal
+      "precessa_humidity_ratio 0.48\n",       // percent
+      "precessa_precession_rate_degrees_per_hour{span=\"1h\"} -11.9\n",
+      "precessa_precession_rate_degrees_per_hour{span=\"6h\"} -11.85\n",
+      "precessa_precession_rate_degrees_per_hour{span=\"24h\"} -11.87\n",
+      "precessa_expected_rate_degrees_per_hour -11.86\n",
+  };
+  for (const char* Line : Lines) EXPECT_THAT(T, HasSubstr(Line));
+  // Only the three spans of the rate, not the span since talking began.
+  size_t Rates = 0;
+  for (size_t At = 0; (At = T.find("\nprecessa_precession_rate_degrees_per_hour{", At)) != std::string::npos; ++At)
+    ++Rates;
+  EXPECT_EQ(Rates, 3u);
+}
+
+// Each family has its HELP and TYPE right before its first sample, counters end in _total.
+TEST(ServeMetrics, EveryFamilyHasHelpAndTypeFirst) {
+  for (const TMetricFamily& F : ServeMetrics(FullSnapshot(), 50'000)) {
+    SCOPED_TRACE(F.Name);
+    const std::string T = FormatMetricsText({F});
+    const std::string Type = F.Type == TMetricType::Counter ? "counter" : "gauge";
+    EXPECT_EQ(T.rfind("# HELP " + F.Name + " ", 0), 0u);
+    EXPECT_THAT(T, HasSubstr("\n# TYPE " + F.Name + " " + Type + "\n" + F.Name));
+    EXPECT_EQ(F.Type == TMetricType::Counter, F.Name.size() > 6 && F.Name.substr(F.Name.size() - 6) == "_total");
+  }
+}
+
+// A figure the console does not know yet has no sample and no family lines; the counters and the
+// console's state are always there.
+TEST(ServeMetrics, UnknownFiguresAreAbsent) {
+  TServeSnapshot Fresh;
+  const std::string T = Text(Fresh);
+  for (const char* Absent :
+       {"precessa_last_report_age_seconds", "precessa_precession_angle_degrees", "precessa_semi_major_axis_meters",
+        "precessa_semi_minor_axis_meters", "precessa_period_seconds", "precessa_temperature_celsius",
+        "precessa_pressure_pascals", "precessa_humidity_ratio", "precessa_precession_rate_degrees_per_hour",
+        "precessa_expected_rate_degrees_per_hour"})
+    EXPECT_THAT(T, Not(HasSubstr(Absent))) << Absent;
+  for (const char* Present :
+       {"precessa_up 1\n", "precessa_talking 0\n", "precessa_swings_total 0\n",
+        "precessa_datagrams_total{outcome=\"handled\"} 0\n", "precessa_missed_passes_total{detector=\"rim2\"} 0\n"})
+    EXPECT_THAT(T, HasSubstr(Present));
+
+  // One span known: only its sample; a NaN expected rate stays absent.
+  TServeSnapshot Some = FullSnapshot();
+  Some.Precession.Measured[Span1h].RateDegPerHour = UnknownFigure;
+  Some.Precession.Measured[Span24h].RateDegPerHour = UnknownFigure;
+  Some.Precession.ExpectedDegPerHour = UnknownFigure;
+  const std::string S = Text(Some);
+  EXPECT_THAT(S, HasSubstr("{span=\"6h\"}"));
+  EXPECT_THAT(S, Not(HasSubstr("{span=\"1h\"}")));
+  EXPECT_THAT(S, Not(HasSubstr("{span=\"24h\"}")));
+  EXPECT_THAT(S, Not(HasSubstr("precessa_expected_rate")));
+}
+
+// The age of the last report keeps growing between snapshots, on the server's clock.
+TEST(ServeMetrics, ReportAgeGrowsWithTheServersClock) {
+  TServeSnapshot S = FullSnapshot();
+  EXPECT_THAT(Text(S, 49'500), HasSubstr("precessa_last_report_age_seconds 0\n"));
+  EXPECT_THAT(Text(S, 49'500 + 180'250), HasSubstr("precessa_last_report_age_seconds 180.25\n"));
+}
+
+TEST(ServeMetrics, ValuesAsTheExpositionWritesThem) {
+  const struct {
+    double Value;
+    const char* Text;
+  } Cases[] = {
+      {0.0, "0"},
+      {-0.0, "0"},
+      {1'000'000.0, "1000000"},
+      {18446744073709551615.0, "18446744073709551616"},
+      {1e300, "1e+300"},
+      {-2.5e-7, "-2.5e-07"},
+      {0.1, "0.1"},
+      {-11.86, "-11.86"},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+      {std::numeric_limits<double>::infinity(), "+Inf"},
+      {-std::numeric_limits<double>::infinity(), "-Inf"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(FormatMetricValue(C.Value), C.Text) << C.Text;
+}
+
+// Prometheus's own checker finds nothing to complain about, with every figure known and with none.
+TEST(ServeMetrics, PromtoolFindsNothingToComplainAbout) {
+  for (const TServeSnapshot& S : {FullSnapshot(), TServeSnapshot{}}) {
+    const TToolResult R = RunTool("promtool", {"check", "metrics"}, Text(S));
+    EXPECT_EQ(R.ExitCode, 0) << R.Output;
+    EXPECT_EQ(R.Output, "") << R.Output;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "serve/serve_status.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "snapshot_fixture.h"
+
+namespace {
+
+QJsonObject Parsed(const TServeSnapshot& S, int64_t Now = 50'000) {
+  QJsonParseError Error;
+  const QJsonDocument D = QJsonDocument::fromJson(FormatStatusJson(S, Now), &Error);
+  EXPECT_EQ(Error.error, QJsonParseError::NoError) << Error.errorString().toStdString();
+  return D.object();
+}
+
+// The data log's example record, as LogData writes it after the stamp.
+constexpr const char* ExampleRecord =
+    " ,     305, 1203, 2406,  310,  412, 21034, 20987, 2048, 3100, 42010, 41980, 2050,  812,  805,  9012,  9050, "
+    "32010,    12,   231,    47,   153,   -88,    12,   -95, 215,  48, 10132, ";
+
+TEST(SwingRecord, SplitsIntoTheColumnHeadersNames) {
+  for (const std::string& Tail : {std::string(), std::string("ScreenShot,")}) {
+    const auto Fields = SplitDataRecord(ExampleRecord + Tail);
+    ASSERT_EQ(Fields.size(), 27u);
+    const std::pair<std::string, std::string> Expected[] = {
+        {"Status", "305"},   {"AHHC_C", "1203"}, {"WC_C", "412"},  {"TPC_C1", "21034"},
+        {"TPR2_M", "32010"}, {"Minor", "12"},    {"Major", "231"}, {"Angle", "47"},
+        {"QAngY", "-95"},    {"Temp", "215"},    {"Hygr", "48"},   {"Baro", "10132"},
+    };
+    for (const auto& E : Expected)
+      EXPECT_NE(std::find(Fields.begin(), Fields.end(), E), Fields.end()) << E.first << " = " << E.second;
+    EXPECT_EQ(Fields.front().first, "Status");
+    EXPECT_EQ(Fields.back(), (std::pair<std::string, std::string>{"Baro", "10132"}));
+  }
+}
+
+TEST(ServeStatus, MetricsRecordAndMemoInOneObject) {
+  TServeSnapshot S = FullSnapshot();
+  S.TakenStamp = "26-01-01_00:00:05~123";
+  S.HaveRecord = true;
+  S.LastRecord = {"26-01-01_00:00:04~ 17", SplitDataRecord(ExampleRecord)};
+  for (int K = 0; K < 20; ++K) S.Memo.push_back("line " + std::to_string(K));
+  const QJsonObject O = Parsed(S);
+
+  EXPECT_EQ(O["console"].toString(), "Precessa v 2025-11-02");
+  EXPECT_EQ(O["time"].toString(), "26-01-01_00:00:05~123");
+  EXPECT_TRUE(O["talking"].toBool());
+  const QJsonObject M = O["metrics"].toObject();
+  EXPECT_EQ(M["precessa_swings_total"].toDouble(), 42);
+  EXPECT_EQ(M["precessa_temperature_celsius"].toDouble(), -5.5);
+  EXPECT_EQ(M["precessa_last_report_age_seconds"].toDouble(), 0.5);
+  EXPECT_EQ(M["precessa_datagrams_total"].toObject()["ignored"].toDouble(), 9);
+  EXPECT_EQ(M["precessa_missed_passes_total"].toObject()["rim1"].toDouble(), 17);
+  EXPECT_EQ(M["precessa_precession_rate_degrees_per_hour"].toObject()["6h"].toDouble(), -11.85);
+
+  const QJsonObject R = O["record"].toObject();
+  EXPECT_EQ(R["time"].toString(), "26-01-01_00:00:04~ 17");
+  const QJsonObject F = R["fields"].toObject();
+  EXPECT_EQ(F.size(), 27);
+  EXPECT_TRUE(F["Status"].isString());  // hexadecimal
+  EXPECT_EQ(F["Status"].toString(), "305");
+  EXPECT_EQ(F["QAmpY"].toDouble(), -88);
+  EXPECT_EQ(F["Baro"].toDouble(), 10132);
+  // The columns in the data log's order, for a reader that shows them as the log has them.
+  const QJsonArray Columns = R["columns"].toArray();
+  ASSERT_EQ(Columns.size(), 27);
+  EXPECT_EQ(Columns.first().toString(), "Status");
+  EXPECT_EQ(Columns[17].toString(), "Minor");
+  EXPECT_EQ(Columns.last().toString(), "Baro");
+
+  const QJsonArray Memo = O["memo"].toArray();
+  ASSERT_EQ(Memo.size(), 20);
+  EXPECT_EQ(Memo.first().toString(), "line 0");
+  EXPECT_EQ(Memo.last().toString(), "line 19");
+}
+
+// Unknown figures are null, labelled families without samples empty objects, no record null.
+TEST(ServeStatus, UnknownIsNull) {
+  const QJsonObject O = Parsed(TServeSnapshot{});
+  const QJsonObject M = O["metrics"].toObject();
+  for (const char* Name : {"precessa_last_report_age_seconds", "precessa_period_seconds", "precessa_humidity_ratio",
+                           "precessa_expected_rate_degrees_per_hour", "precessa_semi_major_axis_meters"})
+    EXPECT_TRUE(M[Name].isNull()) << Name;
+  EXPECT_TRUE(M["precessa_precession_rate_degrees_per_hour"].toObject().isEmpty());
+  EXPECT_EQ(M["precessa_up"].toDouble(), 1);
+  EXPECT_TRUE(O["record"].isNull());
+  EXPECT_TRUE(O["memo"].toArray().isEmpty());
+}
+
+// Whatever bytes a memo line holds, the answer stays valid JSON.
+TEST(ServeStatus, OddMemoBytesStayValidJson) {
+  TServeSnapshot S;
+  S.Memo = {"quote \" backslash \\ tab \t", std::string("bytes \xff\xfe\x01 end"), "</script><b>"};
+  const QJsonArray Memo = Parsed(S)["memo"].toArray();
+  ASSERT_EQ(Memo.size(), 3);
+  EXPECT_EQ(Memo[0].toString(), "quote \" backslash \\ tab \t");
+  EXPECT_TRUE(Memo[1].toString().startsWith("bytes "));
+  EXPECT_EQ(Memo[2].toString(), "</script><b>");
+}
+
+}  // namespace
