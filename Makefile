@@ -3,13 +3,19 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzzing harness runs: FUZZ_CHECK_SECONDS in make test, FUZZ_SECONDS in make fuzz.
+FUZZ_CHECK_SECONDS ?= 20
+FUZZ_SECONDS ?= 600
+# Simulated days of make soak.
+SOAK_DAYS  ?= 7
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 export CCACHE_BASEDIR ?= $(CURDIR)
 # ccache, where present, keeps rebuilds of several work trees quick.
 CMAKE_GEN  += $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all setup build build-asan test test-normal test-asan bench run package format clean
+.PHONY: all setup build build-asan build-fuzz test test-normal test-asan test-fuzz fuzz soak bench run package format clean
 
 all: build
 
@@ -30,7 +36,25 @@ test-normal: build
 test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure
 
-test: test-normal test-asan
+# The fuzzing harnesses and the code they exercise, built by clang with libFuzzer, ASan and UBSan.
+build-fuzz: setup
+	cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPRECESSA_FUZZ=ON -DPRECESSA_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
+# Each harness for FUZZ_CHECK_SECONDS from a copy of its corpus.
+test-fuzz: build-fuzz
+	scripts/fuzz check $(FUZZ_BUILD) $(FUZZ_CHECK_SECONDS)
+
+test: test-normal test-asan test-fuzz
+
+# Each harness for FUZZ_SECONDS, e.g. make fuzz FUZZ_SECONDS=3600; the corpus grows in build-fuzz/corpus.
+fuzz: build-fuzz
+	scripts/fuzz keep $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The console against the simulator with every fault for SOAK_DAYS simulated days, as fast as it goes.
+soak: build
+	QT_QPA_PLATFORM=offscreen $(BUILD)/precessa-soak $(SOAK_DAYS)
 
 bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/precessa_bench
@@ -51,7 +75,7 @@ package: build
 	cmake --build $(BUILD) --target package
 
 format:
-	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

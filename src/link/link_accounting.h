@@ -10,12 +10,15 @@ struct TLinkAccounting {
   uint64_t Late = 0;     // repeated or behind the last handled sequence number: not handled
   uint64_t IgnoredTooShort = 0;
   uint64_t IgnoredWrongFirstByte = 0;
-  uint64_t Missed = 0;  // reports never seen, from forward gaps of the sequence numbers
+  // Reports never seen, from forward gaps of the sequence numbers between handled reports (the
+  // first report after start and one that restarts the sequence add none).
+  uint64_t Missed = 0;
   uint64_t MissedCenter_Mag = 0;
   uint64_t MissedCenter_Cap = 0;
   uint64_t MissedRim1_Mag = 0;
   uint64_t MissedRim2_Mag = 0;
-  int64_t LastHandledMs = -1;  // the console clock's milliseconds at the last handled report; -1 none yet
+  // LocalClockMs (link/link_clock.h) of the console clock at the last handled report; -1 none yet.
+  int64_t LastHandledMs = -1;
 
   uint64_t Ignored() const { return IgnoredTooShort + IgnoredWrongFirstByte; }
   uint64_t Received() const { return Handled + Late + Ignored(); }

@@ -71,6 +71,12 @@ inline constexpr int BME_Hygro = 69;
 inline constexpr int MessageNumber = 70;
 }  // namespace ReportOffset
 
+// The little-endian 32-bit value at Offset of Bytes.
+inline uint32_t LongWordAt(const uint8_t* Bytes, int Offset) {
+  return static_cast<uint32_t>(Bytes[Offset]) | (static_cast<uint32_t>(Bytes[Offset + 1]) << 8) |
+         (static_cast<uint32_t>(Bytes[Offset + 2]) << 16) | (static_cast<uint32_t>(Bytes[Offset + 3]) << 24);
+}
+
 // Decodes Image.InMessage (byte 0 must be InMessageSize) into the image. A gap in the sequence
 // numbers writes "Missed Message nr= ... prev= ..." to the event log, then to the memo. The image
 // is fully decoded before the line is written, so a log that cannot be written (EInOutError,

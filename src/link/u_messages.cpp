@@ -2,9 +2,10 @@
 
 #include <string_view>
 
+#include "link/link_clock.h"
+#include "link/report_decoding.h"
 #include "logging/text_format.h"
 #include "logging/u_numstrings.h"
-#include "model/deferred_errors.h"
 
 void TMessages::OpenSocket() {
   // The socket it replaces is closed and released first.
@@ -56,12 +57,8 @@ void TMessages::SendAndReceiveMessage() {
   F.TbxInMessageLength.Text = Fmt("%3d", Length);
   F.TbxInMessage.Text =
       BytesViewHex(std::string_view(reinterpret_cast<const char*>(I.InMessage.data()) + 1, Length), Length);
-  // A shorter datagram would leave the previous report's bytes in the buffer behind it.
-  if (Length == InMessageSize && Received == ReportSize) {
-    Deferred.Try(U.ProcessInMessage);
-    ++I.InCount;
-    F.TbxInMessageCount.Text = Fmt("%3d", I.InCount);
-  }
+  if (Received >= 0) AcceptDatagram(Received, Deferred);
+  Deferred.Try([this] { ReportIgnored(); });
 
   Deferred.Try([this] { U.CommandMessage.PrepareOutMessage(); });
   F.TbxOutMessage.Text = BytesViewHex(I.OutMessage, static_cast<int32_t>(I.OutMessage.size()));
@@ -70,6 +67,84 @@ void TMessages::SendAndReceiveMessage() {
   ++I.OutCount;
   F.TbxOutMessageCount.Text = Fmt("%3d", I.OutCount);
   Deferred.RaiseFirst();
+}
+
+void TMessages::AcceptDatagram(int Received, TDeferredErrors& Deferred) {
+  TProcessImage& I = U.Image;
+  switch (ClassifyDatagram(Received, I.InMessage[0])) {
+    case TDatagramKind::TooShort:
+      ++Accounting.IgnoredTooShort;
+      ++FIgnoredTooShort;
+      return;
+    case TDatagramKind::WrongFirstByte:
+      ++Accounting.IgnoredWrongFirstByte;
+      ++FIgnoredWrongFirstByte;
+      return;
+    case TDatagramKind::Report:
+      break;
+  }
+
+  const uint8_t Number = I.InMessage[ReportOffset::MessageNumber];
+  const bool HadLast = FSequence.HaveLast();
+  const uint8_t Last = FSequence.Last();
+  switch (FSequence.Judge(Number)) {
+    case TSequenceVerdict::Late:
+      ++Accounting.Late;
+      Deferred.Try([&] { LateReport(Number, Last); });
+      return;
+    case TSequenceVerdict::Restart:
+      // The new count is current: no missed-message line for the jump to it.
+      I.PrevMessageNumber = Number;
+      Deferred.Try([&] { EventAndMemo(Fmt("Sequence restarted at nr= %3d", Number), true); });
+      break;
+    case TSequenceVerdict::Handle:
+      if (HadLast) Accounting.Missed += static_cast<uint8_t>(Number - I.PrevMessageNumber);
+      break;
+  }
+
+  ++Accounting.Handled;
+  Accounting.LastHandledMs = LocalClockMs(U.TimeStrings.Clock());
+  CountMissedPasses(LongWordAt(I.InMessage.data(), ReportOffset::Status));
+  Deferred.Try(U.ProcessInMessage);
+  ++I.InCount;
+  U.Form.TbxInMessageCount.Text = Fmt("%3d", I.InCount);
+}
+
+void TMessages::LateReport(uint8_t Number, uint8_t Last) {
+  const TParameterSet& P = U.Parameters;
+  const bool MemoShowsLink =
+      P.MemoShowTDiffCenter_Mag || P.MemoShowTDiffCenter_Cap || P.MemoShowTDiffRim1_Mag || P.MemoShowADiffRim1_Mag;
+  EventAndMemo(Fmt("Late Message nr= %3d last= %3d", Number, Last), MemoShowsLink);
+}
+
+void TMessages::CountMissedPasses(uint32_t Status) {
+  if (Status & sbMissedCenter_Mag) ++Accounting.MissedCenter_Mag;
+  if (Status & sbMissedCenter_Cap) ++Accounting.MissedCenter_Cap;
+  if (Status & sbMissedRim1_Mag) ++Accounting.MissedRim1_Mag;
+  if (Status & sbMissedRim2_Mag) ++Accounting.MissedRim2_Mag;
+}
+
+void TMessages::ReportIgnored() {
+  const uint64_t Count = FIgnoredTooShort + FIgnoredWrongFirstByte;
+  if (Count == 0) return;
+  const int64_t Now = LocalClockMs(U.TimeStrings.Clock());
+  if (FIgnoredLineWritten && Now - FIgnoredLineMs < IgnoredLineIntervalMs) return;
+  const std::string Line = Fmt("Ignored %d datagrams: %d too short, %d wrong first byte", static_cast<int>(Count),
+                               static_cast<int>(FIgnoredTooShort), static_cast<int>(FIgnoredWrongFirstByte));
+  FIgnoredTooShort = FIgnoredWrongFirstByte = 0;
+  FIgnoredLineMs = Now;
+  FIgnoredLineWritten = true;
+  EventAndMemo(Line, true);
+}
+
+void TMessages::EventAndMemo(const std::string& Line, bool ToMemo) {
+  try {
+    U.Logging.AddToEventLog(Line);
+  } catch (...) {
+    if (ToMemo) U.Form.MemoAdd(Line);
+    throw;
+  }
+  if (ToMemo) U.Form.MemoAdd(Line);
 }
 
 void TMessages::TimerSendTimer() {

@@ -12,9 +12,11 @@
 #include "displays/u_timedisplay.h"
 #include "link/command_message.h"
 #include "link/link_accounting.h"
+#include "link/report_acceptance.h"
 #include "link/udp_port.h"
 #include "logging/u_logging.h"
 #include "logging/u_timestrings.h"
+#include "model/deferred_errors.h"
 #include "model/form_main.h"
 #include "model/parameter_set.h"
 #include "model/process_image.h"
@@ -50,6 +52,8 @@ class TMessages {
   int ReceiveTimeOutMs = RcvTimeOut;
   // What the link has received, by outcome.
   TLinkAccounting Accounting;
+  // The shortest time between two "Ignored ..." lines, in milliseconds of the console clock.
+  static constexpr int64_t IgnoredLineIntervalMs = 60000;
 
   // Shows the address and opens a socket connected to it.
   void Init_Messages();
@@ -70,7 +74,20 @@ class TMessages {
 
  private:
   void OpenSocket();
+  // A datagram of Received bytes is in Image.InMessage: handled, late or ignored.
+  void AcceptDatagram(int Received, TDeferredErrors& Deferred);
+  void LateReport(uint8_t Number, uint8_t Last);
+  void CountMissedPasses(uint32_t Status);
+  // One line for the datagrams ignored since the last such line, at most once a minute.
+  void ReportIgnored();
+  // A line to the event log, then the memo, which gets it even when the log cannot be written.
+  void EventAndMemo(const std::string& Line, bool ToMemo);
 
   TMessagesUnits U;
   std::unique_ptr<TUdpPort> FUDP;
+  TReportSequence FSequence;
+  uint64_t FIgnoredTooShort = 0;  // since the last "Ignored ..." line
+  uint64_t FIgnoredWrongFirstByte = 0;
+  int64_t FIgnoredLineMs = 0;
+  bool FIgnoredLineWritten = false;
 };

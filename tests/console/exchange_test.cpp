@@ -128,7 +128,6 @@ TEST_F(ExchangeTest, OnlyAWholeReportIsDecoded) {
     const char* Length;
   } Cases[] = {
       {"short with a valid first byte", Report(1).substr(0, 40), " 75"},
-      {"one byte too long", Report(1) + "x", " 75"},
       {"first byte 74", "\x4A" + Report(1).substr(1), " 74"},
       {"first byte 76", "\x4C" + Report(1).substr(1), " 76"},
   };

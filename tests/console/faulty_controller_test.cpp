@@ -15,7 +15,8 @@ size_t Gaps(const std::vector<uint8_t>& Numbers) {
 
 // A controller that drops, delays, cuts, lengthens and corrupts its reports, skips and repeats
 // sequence numbers and finally falls silent: the console exchanges on every tick, decodes only
-// whole reports, and writes one missed-message line for every gap it sees.
+// whole reports, handles none twice, and writes one missed-message line for every forward gap it
+// sees (a jump back to a restarted count gets its own line instead).
 TEST(FaultyController, NeverStopsTheConsoleAndEveryGapIsLogged) {
   std::string Error;
   const auto Faults = ParseFaultPlan(
@@ -47,8 +48,15 @@ TEST(FaultyController, NeverStopsTheConsoleAndEveryGapIsLogged) {
   const auto Events = Run.Events();
   const size_t Lines = static_cast<size_t>(std::count_if(
       Events.begin(), Events.end(), [](const std::string& E) { return E.starts_with("Missed Message"); }));
-  EXPECT_EQ(Lines, Gaps(Run.Numbers));
+  const size_t Restarts = static_cast<size_t>(std::count_if(
+      Events.begin(), Events.end(), [](const std::string& E) { return E.starts_with("Sequence restarted"); }));
+  EXPECT_EQ(Lines + Restarts, Gaps(Run.Numbers));
   EXPECT_GT(Lines, 100u);
+  const size_t LateLines = static_cast<size_t>(
+      std::count_if(Events.begin(), Events.end(), [](const std::string& E) { return E.starts_with("Late Message"); }));
+  EXPECT_EQ(LateLines, Run.Console.Messages.Accounting.Late);
+  EXPECT_GE(LateLines, F.Repeated / 2);
+  EXPECT_EQ(Run.Console.Messages.Accounting.Handled, Run.Numbers.size());
   // The swing went on being measured between the faults.
   EXPECT_GT(Run.Records().size(), 100u);
 }
