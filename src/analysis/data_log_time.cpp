@@ -42,15 +42,6 @@ void CivilFromDays(int64_t Days, int& Year, int& Month, int& Day) {
 
 }  // namespace
 
-int64_t DaysFromCivil(int Year, int Month, int Day) {
-  const int64_t Y = Month <= 2 ? Year - 1 : Year;
-  const int64_t Era = (Y >= 0 ? Y : Y - 399) / 400;
-  const int64_t YearOfEra = Y - Era * 400;
-  const int64_t DayOfYear = (153 * (Month > 2 ? Month - 3 : Month + 9) + 2) / 5 + Day - 1;
-  const int64_t DayOfEra = YearOfEra * 365 + YearOfEra / 4 - YearOfEra / 100 + DayOfYear;
-  return Era * 146097 + DayOfEra - 719468;
-}
-
 std::optional<TLogTimeMs> LogTimeOf(int Year, int Month, int Day, int Hour, int Minute, int Second, int Millisecond) {
   if (Month < 1 || Month > 12 || Day < 1 || Day > DaysInMonth(Year, Month)) return std::nullopt;
   // A leap second (60) is kept as the last second of its minute.

@@ -8,13 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "logging/clock.h"
+
 using TLogTimeMs = int64_t;
 
 inline constexpr TLogTimeMs MsPerHour = 3600 * 1000;
 inline constexpr TLogTimeMs MsPerDay = 24 * MsPerHour;
-
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-int64_t DaysFromCivil(int Year, int Month, int Day);
 
 // The moment of a calendar date and time; nullopt when a field is out of its range.
 std::optional<TLogTimeMs> LogTimeOf(int Year, int Month, int Day, int Hour, int Minute, int Second, int Millisecond);

@@ -11,16 +11,6 @@
 
 namespace {
 
-// Days from 1970-01-01 of a date of the proleptic Gregorian calendar.
-int64_t DaysFromCivil(int64_t Year, int64_t Month, int64_t Day) {
-  Year -= Month <= 2;
-  const int64_t Era = (Year >= 0 ? Year : Year - 399) / 400;
-  const int64_t YearOfEra = Year - Era * 400;
-  const int64_t DayOfYear = (153 * (Month + (Month > 2 ? -3 : 9)) + 2) / 5 + Day - 1;
-  const int64_t DayOfEra = YearOfEra * 365 + YearOfEra / 4 - YearOfEra / 100 + DayOfYear;
-  return Era * 146097 + DayOfEra - 719468;
-}
-
 // The swing's period in seconds from the synchronising detector's period (ticks of 100 us),
 // else from either centre detector's; NaN when none is plausible.
 double SwingPeriodSeconds(const TProcessImage& I) {

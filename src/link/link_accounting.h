@@ -17,7 +17,7 @@ struct TLinkAccounting {
   uint64_t MissedCenter_Cap = 0;
   uint64_t MissedRim1_Mag = 0;
   uint64_t MissedRim2_Mag = 0;
-  // LocalClockMs (link/link_clock.h) of the console clock at the last handled report; -1 none yet.
+  // LocalClockMs (logging/clock.h) of the console clock at the last handled report; -1 none yet.
   int64_t LastHandledMs = -1;
 
   uint64_t Ignored() const { return IgnoredTooShort + IgnoredWrongFirstByte; }

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "link/link_clock.h"
 #include "link/report_decoding.h"
+#include "logging/clock.h"
 #include "logging/text_format.h"
 #include "logging/u_numstrings.h"
 

@@ -39,3 +39,13 @@ class TFixedClock final : public TClock {
 
 // Broken-down local time of a count of milliseconds since the Unix epoch.
 TLocalTime LocalTimeFromEpochMs(int64_t EpochMs);
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
+int64_t DaysFromCivil(int64_t Year, int Month, int Day);
+
+// A local time as a count of milliseconds, read as if it were UTC, so that differences are plain
+// subtractions (across a change of daylight saving they jump by an hour).
+int64_t LocalClockMs(const TLocalTime& Time);
+inline int64_t LocalClockMs(const TClock& Clock) {
+  return LocalClockMs(Clock.Now());
+}

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console_rig.h"
-#include "link/link_clock.h"
+#include "logging/clock.h"
 #include "logging/text_format.h"
 #include "processing/parameter_listing.h"
 

@@ -43,7 +43,9 @@ TEST(Soak, TwoHoursOfALossyLinkAreAccountedForWithoutDuplicateRecords) {
   EXPECT_LT(F.CorruptionRecords, C.Corrupted / 20);
   EXPECT_GT(F.Records, F.ExpectedSwings * 0.8);
   EXPECT_LE(F.Records, F.ExpectedSwings * 1.01);
-  if (MemoryMeasured) EXPECT_LT(F.ResidentEndKb - WarmKb, GrowthAllowedKb);
+  if (MemoryMeasured) {
+    EXPECT_LT(F.ResidentEndKb - WarmKb, GrowthAllowedKb);
+  }
 
   // The event log tells each late report and the ignored ones, at most once a minute.
   uint64_t LateLines = 0, IgnoredTold = 0, IgnoredLines = 0;

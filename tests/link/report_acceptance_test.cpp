@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "link/link_clock.h"
 #include "link/report_acceptance.h"
+#include "logging/clock.h"
 
 namespace {
 
