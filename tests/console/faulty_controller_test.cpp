@@ -57,8 +57,9 @@ TEST(FaultyController, NeverStopsTheConsoleAndEveryGapIsLogged) {
   EXPECT_EQ(LateLines, Run.Console.Messages.Accounting.Late);
   EXPECT_GE(LateLines, F.Repeated / 2);
   EXPECT_EQ(Run.Console.Messages.Accounting.Handled, Run.Numbers.size());
-  // The swing went on being measured between the faults.
-  EXPECT_GT(Run.Records().size(), 100u);
+  // The swing went on being measured between the faults: 480 s of talk make at most 120 swings,
+  // and the faults (late reports included, which are not handled) cost some of them.
+  EXPECT_GT(Run.Records().size(), 90u);
 }
 
 }  // namespace
