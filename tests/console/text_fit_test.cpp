@@ -249,9 +249,9 @@ class TextFit : public ::testing::Test {
 };
 
 TEST_F(TextFit, TheFontsAskedForByNameAreTheOnesUsed) {
-  for (const TFontSpec& Spec : {FontWindowDefault, FontField, FontMemo}) {
-    const QFontInfo Info(ToQFont(Spec));
-    EXPECT_EQ(Info.family().toStdString(), Spec.Family);
+  for (const TFontSpec& Font : {FontWindowDefault, FontField, FontMemo}) {
+    const QFontInfo Info(ToQFont(Font));
+    EXPECT_EQ(Info.family().toStdString(), Font.Family);
   }
   EXPECT_TRUE(QFontInfo(ToQFont(FontMemo)).fixedPitch());
 }
