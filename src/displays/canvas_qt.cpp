@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "model/console_error.h"
+#include "model/form_layout.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ void TQtCanvas::TextOut(int32_t X, int32_t Y, std::string_view Text) {
   const double Pixels = std::nearbyint(std::clamp(FFontSize, 1, 1000) * 96.0 / 72.0);
   const int32_t FontPixels = std::max(1, static_cast<int32_t>(Pixels));
   if (!FFont || FontPixels != FFontPixels) {
-    FFont = std::make_unique<QFont>(QStringLiteral("Arial"));
+    FFont = std::make_unique<QFont>(QString::fromLatin1(FamilySans));
     FFont->setPixelSize(FontPixels);
     FFontMetrics = std::make_unique<QFontMetrics>(*FFont);
     FFontPixels = FontPixels;

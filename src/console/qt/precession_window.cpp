@@ -15,7 +15,7 @@ constexpr TColor clPlotGrid = 0x404040;
 constexpr TColor clPlotGreen = 0x00FF00;
 constexpr TColor clPlotRed = 0xFF0000;
 constexpr TColor clPlotCyan = 0x00FFFF;
-constexpr TFontSpec FontHeading{"Arial", 11, true, clWhite};
+constexpr TFontSpec FontHeading{FamilySans, 11, true, clWhite};
 
 // Geometry of the window's parts.
 constexpr int FieldWidth = 70;
