@@ -66,35 +66,42 @@ void TPrecessionTracker::AddToSpan(int Span, double T, double Angle, double Airy
     size_t Gone = 0;
     while (Gone < S.Blocks.size() && (S.Blocks[Gone].Index + 1) * S.Width <= T - SpanSeconds[Span]) ++Gone;
     S.Blocks.erase(S.Blocks.begin(), S.Blocks.begin() + static_cast<std::ptrdiff_t>(Gone));
-  } else if (S.Blocks.size() > MaxSinceTalkBlocks) {
-    std::vector<TBlock> Merged;
-    for (const TBlock& Old : S.Blocks) {
-      const int64_t NewIndex = Old.Index >= 0 ? Old.Index / 2 : -((-Old.Index + 1) / 2);
-      if (Merged.empty() || Merged.back().Index != NewIndex) Merged.push_back(MakeBlock(NewIndex));
-      TBlock& M = Merged.back();
-      M.Line.Merge(Old.Line);
-      M.AirySum += Old.AirySum;
-      M.AiryCount += Old.AiryCount;
-    }
-    S.Blocks = std::move(Merged);
-    S.Width *= 2;
+  } else {
+    // Blocks far apart (swing records minutes or hours apart) may not pair up in one pass: merge
+    // until the span is within its bound again.
+    while (S.Blocks.size() > MaxSinceTalkBlocks) MergeNeighbours(S);
   }
+}
+
+void TPrecessionTracker::MergeNeighbours(TSpan& S) {
+  std::vector<TBlock> Merged;
+  for (const TBlock& Old : S.Blocks) {
+    const int64_t NewIndex = Old.Index >= 0 ? Old.Index / 2 : -((-Old.Index + 1) / 2);
+    if (Merged.empty() || Merged.back().Index != NewIndex) Merged.push_back(MakeBlock(NewIndex));
+    TBlock& M = Merged.back();
+    M.Line.Merge(Old.Line);
+    M.AirySum += Old.AirySum;
+    M.AiryCount += Old.AiryCount;
+  }
+  S.Blocks = std::move(Merged);
+  S.Width *= 2;
 }
 
 void TPrecessionTracker::Fill(TPrecessionFigures& Figures, double LatitudeDeg) const {
   Figures.LatitudeDeg = std::isfinite(LatitudeDeg) ? LatitudeDeg : UnknownFigure;
   Figures.FoucaultDegPerHour = FoucaultRateDegPerHour(LatitudeDeg);
-  TLineMoments Lines[2 * TPrecessionTracker::BlocksPerSpan + 2];
+  std::vector<TLineMoments> Lines;
+  Lines.reserve(MaxSinceTalkBlocks);
   for (int S = 0; S < PrecessionSpanCount; ++S) {
     const TSpan& Span = FSpans[S];
     double AirySum = 0, AiryCount = 0;
-    size_t Count = 0;
+    Lines.clear();
     for (const TBlock& B : Span.Blocks) {
-      Lines[Count++] = B.Line;
+      Lines.push_back(B.Line);
       AirySum += B.AirySum;
       AiryCount += B.AiryCount;
     }
-    Figures.Measured[S] = RateFromBlocks(std::span<const TLineMoments>(Lines, Count));
+    Figures.Measured[S] = RateFromBlocks(Lines);
     TSpanLaws& L = Figures.Laws[S];
     L.AiryDegPerHour = AiryCount > 0 ? AirySum / AiryCount : UnknownFigure;
     L.ExpectedDegPerHour = Figures.FoucaultDegPerHour + L.AiryDegPerHour;

@@ -64,6 +64,8 @@ class TPrecessionTracker {
     return B;
   }
   void AddToSpan(int Span, double T, double Angle, double Airy);
+  // Merges each pair of neighbouring blocks of the since-talk span into one twice as wide.
+  static void MergeNeighbours(TSpan& S);
 
   bool FStarted = false;
   double FStartS = 0;

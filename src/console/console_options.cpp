@@ -13,7 +13,7 @@ bool ValidPort(const std::string& Port) {
   return Ec == std::errc() && Ptr == Port.data() + Port.size() && Value >= 1 && Value <= 65535;
 }
 
-// HOST, HOST:PORT, or [IPv6]:PORT.
+// HOST, HOST:PORT, or [IPv6]:PORT; the port is checked by the caller.
 bool SplitHostPort(const std::string& Text, std::string& Host, std::string& Port) {
   if (Text.empty()) return false;
   if (Text.front() == '[') {
@@ -23,7 +23,7 @@ bool SplitHostPort(const std::string& Text, std::string& Host, std::string& Port
     if (Close + 1 == Text.size()) return !Host.empty();
     if (Text[Close + 1] != ':') return false;
     Port = Text.substr(Close + 2);
-    return !Host.empty() && ValidPort(Port);
+    return !Host.empty();
   }
   const size_t Colon = Text.find(':');
   if (Colon == std::string::npos || Text.find(':', Colon + 1) != std::string::npos) {
@@ -32,7 +32,7 @@ bool SplitHostPort(const std::string& Text, std::string& Host, std::string& Port
   }
   Host = Text.substr(0, Colon);
   Port = Text.substr(Colon + 1);
-  return !Host.empty() && ValidPort(Port);
+  return !Host.empty();
 }
 
 bool ParseNumber(const std::string& Text, double& Value) {
@@ -87,7 +87,7 @@ TParsedOptions ParseConsoleOptions(const std::vector<std::string>& Arguments) {
     } else if (A == "--controller") {
       if (!Value(V)) return Result;
       std::string Host, Port = O.ControllerPort;
-      if (!SplitHostPort(V, Host, Port) || !NumericAddress(Host)) {
+      if (!SplitHostPort(V, Host, Port) || !NumericAddress(Host) || !ValidPort(Port)) {
         Result.Error = "--controller wants a numeric ADDRESS or ADDRESS:PORT, not \"" + V + "\"";
         return Result;
       }

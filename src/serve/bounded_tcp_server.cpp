@@ -3,18 +3,19 @@
 #include <QByteArray>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
-constexpr const char* TooLarge =
-    "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Type: text/plain\r\nContent-Length: 32\r\n"
-    "Connection: close\r\n\r\nThe request head is too large.\r\n";
-constexpr const char* TooLargeBody =
-    "HTTP/1.1 413 Content Too Large\r\nContent-Type: text/plain\r\nContent-Length: 40\r\n"
-    "Connection: close\r\n\r\nThis server takes no request bodies here.\r\n";
-constexpr const char* TooSlow =
-    "HTTP/1.1 408 Request Timeout\r\nContent-Type: text/plain\r\nContent-Length: 34\r\n"
-    "Connection: close\r\n\r\nThe request head came too slowly.\r\n";
+// The answers of the guard itself; Close() adds the headers with the text's length.
+struct TGuardAnswer {
+  const char* Status;
+  const char* Text;
+};
+constexpr TGuardAnswer TooLarge{"431 Request Header Fields Too Large", "The request head is too large.\r\n"};
+constexpr TGuardAnswer TooLargeBody{"413 Content Too Large", "This server takes no request bodies here.\r\n"};
+constexpr TGuardAnswer BadBody{"400 Bad Request", "The request's body length cannot be told.\r\n"};
+constexpr TGuardAnswer TooSlow{"408 Request Timeout", "The request head came too slowly.\r\n"};
 constexpr int LingerMs = 2000;  // a closing connection whose answer is not taken is then aborted
 
 }  // namespace
@@ -79,7 +80,10 @@ class TRequestHeadGuard : public QObject {
       }
       // The empty line: the head is complete; the next one has its own time.
       FInHead = false;
-      FBodyLeft = AnnouncedBodyLength(FHead);
+      const TAnnouncedBody Body = AnnouncedBody(FHead);
+      if (Body.Chunked) return Close(TooLargeBody);
+      if (Body.Length < 0) return Close(BadBody);
+      FBodyLeft = Body.Length;
       if (FBodyLeft > FLimits.MaxHeadBytes) return Close(TooLargeBody);
       FTimer.start(FLimits.HeadTimeoutMs);
     }
@@ -104,26 +108,43 @@ class TRequestHeadGuard : public QObject {
     QTimer::singleShot(LingerMs, &FSocket, [S = &FSocket] { S->abort(); });
   }
 
-  void Close(const char* Response) {
+  void Close(const TGuardAnswer& Answer) {
     ++FServer.FClosedByBounds;
     FClosing = true;
     FTimer.stop();
     FSocket.readAll();  // nothing of this request reaches the HTTP server
-    FSocket.write(Response);
+    const QByteArray Text(Answer.Text);
+    FSocket.write("HTTP/1.1 " + QByteArray(Answer.Status) + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+                  QByteArray::number(Text.size()) + "\r\nConnection: close\r\n\r\n" + Text);
     FSocket.disconnectFromHost();
     QTimer::singleShot(LingerMs, &FSocket, [S = &FSocket] { S->abort(); });
   }
 
-  // The value of a Content-Length header line, 0 without one; only to skip a body's bytes.
-  static int64_t AnnouncedBodyLength(const QByteArray& Head) {
+  // What the head says of a body, only to skip its bytes. A chunked body (any Transfer-Encoding)
+  // has no length known in advance and its chunks could pass for heads, so it is refused; so is a
+  // Content-Length that is not one plain number (Length -1).
+  struct TAnnouncedBody {
+    int64_t Length = 0;
+    bool Chunked = false;
+  };
+  static TAnnouncedBody AnnouncedBody(const QByteArray& Head) {
+    TAnnouncedBody Body;
+    bool HaveLength = false;
     for (const QByteArray& Line : Head.split('\n')) {
       const int Colon = Line.indexOf(':');
-      if (Colon < 0 || Line.left(Colon).trimmed().toLower() != "content-length") continue;
-      bool Ok = false;
-      const qint64 Length = Line.mid(Colon + 1).trimmed().toLongLong(&Ok);
-      return Ok && Length > 0 ? Length : 0;
+      if (Colon < 0) continue;
+      const QByteArray Name = Line.left(Colon).trimmed().toLower();
+      if (Name == "transfer-encoding") Body.Chunked = true;
+      if (Name != "content-length") continue;
+      const QByteArray Value = Line.mid(Colon + 1).trimmed();
+      bool Ok =
+          !Value.isEmpty() && std::all_of(Value.begin(), Value.end(), [](char C) { return C >= '0' && C <= '9'; });
+      const qint64 Length = Ok ? Value.toLongLong(&Ok) : -1;
+      if (!Ok || (HaveLength && Length != Body.Length)) return {-1, Body.Chunked};
+      Body.Length = Length;
+      HaveLength = true;
     }
-    return 0;
+    return Body;
   }
 
   TBoundedTcpServer& FServer;

@@ -79,6 +79,26 @@ TEST(PrecessionTracker, AMonthOfSwingsKeepsTheWholeRun) {
   EXPECT_EQ(Tracker.Swings(), static_cast<uint64_t>(End / Period));
 }
 
+// Swing records minutes or hours apart (a detector that rarely completes a swing): the whole-run
+// span's blocks lie far apart and pair up only after several merges, and every one of them must
+// happen. The figures are read after each swing, as the console does.
+TEST(PrecessionTracker, SparseSwingRecordsStayWithinTheBlocksBound) {
+  for (const double Spacing : {300.0, 800.0, 1600.0, 5000.0}) {
+    SCOPED_TRACE(Spacing);
+    TPrecessionTracker Tracker;
+    Tracker.Start(0);
+    TPrecessionFigures F;
+    const int Swings = 400;
+    for (int K = 0; K < Swings; ++K) {
+      const double T = K * Spacing;
+      Tracker.AddSwing(T, std::remainder(-11.85 * T / 3600, 180.0), 0);
+      Tracker.Fill(F, 52);
+    }
+    EXPECT_EQ(F.Measured[SpanSinceTalk].Swings, Swings);
+    EXPECT_NEAR(F.Measured[SpanSinceTalk].RateDegPerHour, -11.85, 1e-6);
+  }
+}
+
 TEST(PrecessionTracker, LawsAtTheSiteAndAiryFromTheSwings) {
   TPrecessionTracker Tracker;
   Tracker.Start(0);

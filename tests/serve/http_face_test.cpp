@@ -166,12 +166,39 @@ TEST_F(HttpFace, RequestHeadIsBounded) {
     EXPECT_EQ(R.Status, K.Status);
     if (K.Status != 200) {
       EXPECT_TRUE(C.ClosedWithin(3000));
+      EXPECT_EQ(C.Pending(), "");  // the answer's length was told right
     }
   }
-  THttpConnection C(Port);
-  C.Send("POST /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000000\r\n\r\n" + std::string(20000, 'b'));
-  EXPECT_EQ(C.Read().Status, 413);
-  EXPECT_TRUE(C.ClosedWithin(3000));
+  // A body is skipped only when its length is known and small. Chunks could pass for heads: each
+  // empty line would start a new head with a new allowance, and the bytes would pile up unanswered.
+  std::string Chunks;
+  while (Chunks.size() < 200000) Chunks += "2\r\n\r\n\r\n";
+  const struct {
+    const char* Name;
+    std::string Request;
+    int Status;
+  } Bodies[] = {
+      {"large",
+       "POST /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000000\r\n\r\n" + std::string(20000, 'b'), 413},
+      {"chunked", "POST /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" + Chunks, 413},
+      {"not a number", "POST /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1e9\r\n\r\n" + Chunks, 400},
+      {"negative", "POST /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: -5\r\n\r\n" + Chunks, 400},
+      {"two lengths",
+       "POST /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 4\r\nContent-Length: 9\r\n\r\n" + Chunks, 400},
+  };
+  for (const auto& B : Bodies) {
+    SCOPED_TRACE(B.Name);
+    THttpConnection C(Port);
+    C.Send(B.Request);
+    const THttpReply R = C.Read();
+    EXPECT_EQ(R.Status, B.Status);
+    EXPECT_TRUE(C.ClosedWithin(3000));
+    EXPECT_EQ(C.Pending(), "");
+  }
+  // A small body of a told length is skipped and the connection answers its request.
+  THttpConnection Small(Port);
+  Small.Send("POST /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 4\r\n\r\nbody");
+  EXPECT_EQ(Small.Read().Status, 405);
   // The server carries on.
   EXPECT_EQ(HttpGet(Port, "/metrics").Status, 200);
 }
@@ -196,6 +223,7 @@ TEST_F(HttpFaceBounds, SlowClientsAreCutOff) {
   const auto Waited = std::chrono::steady_clock::now() - Start;
   EXPECT_EQ(R.Status, 408);
   EXPECT_TRUE(Slow.ClosedWithin(3000));
+  EXPECT_EQ(Slow.Pending(), "");
   EXPECT_GE(Waited, 500ms);
   EXPECT_LT(Waited, 3000ms);
   EXPECT_TRUE(Silent.ClosedWithin(3000));
@@ -212,9 +240,15 @@ TEST_F(HttpFaceBounds, SlowClientsAreCutOff) {
 TEST_F(HttpFaceBounds, ConnectionsAreBounded) {
   std::vector<std::unique_ptr<THttpConnection>> Idle;
   for (int K = 0; K < 8; ++K) Idle.push_back(std::make_unique<THttpConnection>(Port));
-  std::this_thread::sleep_for(200ms);
-  EXPECT_LE(Face->OpenConnections(), 4);
-  EXPECT_GE(Face->OpenConnections(), 3);
+  // The server's thread takes its places in its own time: watched, not waited for by a guess.
+  int Most = 0;
+  for (const auto Until = std::chrono::steady_clock::now() + 1s; std::chrono::steady_clock::now() < Until && Most < 4;
+       std::this_thread::sleep_for(5ms)) {
+    const int Open = Face->OpenConnections();
+    EXPECT_LE(Open, 4);
+    Most = std::max(Most, Open);
+  }
+  EXPECT_GE(Most, 3);
 
   // The idle ones close after their time; a request behind them is answered then.
   const auto Start = std::chrono::steady_clock::now();

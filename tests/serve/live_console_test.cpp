@@ -238,6 +238,13 @@ TEST_F(LiveConsole, ExchangeKeepsItsCadenceUnderAHundredClients) {
       Percentile(Load, 0.5), Percentile(Load, 0.9), Percentile(Load, 0.99), Percentile(Load, 1.0), Mean, Load.size(),
       Answered.load(), Failed.load(), LoadSeconds);
   EXPECT_EQ(Failed.load(), 0);
+  EXPECT_TRUE(Console.Running()) << Console.Errors();
+#if defined(__SANITIZE_ADDRESS__)
+  // Under the sanitizers the console and a hundred clients run several times slower on the same
+  // processors; the figures are printed, and the exchange must only go on.
+  EXPECT_GT(Answered.load(), 0);
+  EXPECT_GE(static_cast<double>(Load.size() + 1), LoadSeconds * 1000.0 / 90.0 / 2);
+#else
   EXPECT_GT(Answered.load(), 500);
   // The timer's own period (Qt may run a 90 ms timer a few per cent short) is the quiet median.
   // Under load every tick still comes on that period and nine in ten within 15 ms of it; the
@@ -248,7 +255,7 @@ TEST_F(LiveConsole, ExchangeKeepsItsCadenceUnderAHundredClients) {
   EXPECT_NEAR(Percentile(Load, 0.5), QuietMedian, 2.0);
   EXPECT_LT(Percentile(Load, 0.9), QuietMedian + 15.0);
   EXPECT_GE(static_cast<double>(Load.size() + 1), LoadSeconds * 1000.0 / QuietMedian - 3);
-  EXPECT_TRUE(Console.Running()) << Console.Errors();
+#endif
 }
 
 }  // namespace
