@@ -27,8 +27,9 @@ const char LivePageHtml[] = R"html(<!DOCTYPE html>
   .picture img { display: block; width: 100%; height: auto; image-rendering: pixelated; background: #000;
                  border-radius: 4px; }
   dl { display: grid; grid-template-columns: auto 1fr; gap: .25rem 1rem; margin: 0; }
-  dt { color: var(--dim); }
+  dt { color: var(--dim); white-space: nowrap; }
   dd { margin: 0; text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+  dd.list { white-space: normal; }
   .wide { grid-column: 1 / -1; }
   @media (min-width: 700px) { .picture.broad { grid-column: span 2; } }
   #record { display: grid; grid-template-columns: repeat(auto-fill, minmax(110px, 1fr)); gap: .2rem .8rem;
@@ -73,7 +74,7 @@ const char LivePageHtml[] = R"html(<!DOCTYPE html>
     <dt>Reports handled</dt><dd id="handled">&ndash;</dd>
     <dt>Late / ignored</dt><dd id="late_ignored">&ndash;</dd>
     <dt>Reports missed</dt><dd id="precessa_missed_messages_total">&ndash;</dd>
-    <dt>Passes missed</dt><dd id="missed_passes">&ndash;</dd>
+    <dt>Passes missed</dt><dd id="missed_passes" class="list">&ndash;</dd>
     <dt>Log write errors</dt><dd id="precessa_log_write_errors_total">&ndash;</dd>
   </dl></section>
   <section class="wide"><h2>Latest swing record <span id="record_time"></span></h2><div id="record">&ndash;</div></section>
