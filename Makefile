@@ -63,7 +63,7 @@ bench: build
 # e.g. make run ARGS="--speed 60".
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "No display found: the console runs offscreen (logs in $(BUILD)/LogFiles); stop it with Ctrl-C."; \
+	  echo "No display found: the console runs offscreen (logs in $(BUILD)/Simulator/LogFiles); stop it with Ctrl-C."; \
 	  QT_QPA_PLATFORM=offscreen $(BUILD)/precessa --simulate --talk $(ARGS); \
 	else \
 	  $(BUILD)/precessa --simulate --talk $(ARGS); \

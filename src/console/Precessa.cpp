@@ -1,6 +1,7 @@
 // Precessa: the operator console of a Foucault pendulum.
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
 #include <chrono>
@@ -64,6 +65,20 @@ int main(int argc, char** argv) {
   // The application object hands the C library the desktop's locale; numbers keep ".".
   std::setlocale(LC_NUMERIC, "C");
 
+  // One console per data folder: a second one would write into the same logs and command the
+  // same controller. A simulated console has a folder of its own.
+  const TDataFolder Data = ChooseDataFolder(
+      Options.DataDir, QCoreApplication::applicationDirPath().toStdString(),
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString(), Options.Simulate);
+  TDataFolderLock DataLock;
+  if (std::string Error; !DataLock.Take(Data.Dir, Error)) {
+    std::fprintf(stderr, "%s: %s\n", Program.c_str(), Error.c_str());
+    const QString Platform = QGuiApplication::platformName();
+    if (Platform != "offscreen" && Platform != "minimal")
+      QMessageBox::critical(nullptr, "Precessa", QString::fromStdString(Error));
+    return 1;
+  }
+
   std::unique_ptr<TBobSimulator> Simulator;
   if (Options.Simulate) {
     std::string Error;
@@ -86,9 +101,6 @@ int main(int argc, char** argv) {
   TConsole Console(Canvas, Clock, Ports);
   TMainWindow Window(Console, Canvas);
 
-  const TDataFolder Data =
-      ChooseDataFolder(Options.DataDir, QCoreApplication::applicationDirPath().toStdString(),
-                       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString());
   if (!Data.Memo.empty()) {
     Console.Form.MemoAdd(Data.Memo);
     std::fprintf(stderr, "%s: %s\n", Program.c_str(), Data.Memo.c_str());
@@ -97,12 +109,13 @@ int main(int argc, char** argv) {
   if (Simulator) Console.Messages.ReceiveTimeOutMs = 0;
   Console.Precession.OptionLatitudeDeg = Options.LatitudeDeg;
   if (Simulator) Console.Precession.SimulatedLatitudeDeg = Options.SimLatitudeDeg;
-  // Swing times on a clock that never jumps with daylight saving.
+  // Swing times on a clock that never jumps: not with daylight saving, nor when the system clock
+  // is set (a step back would hold every swing out of the figures until the clock caught up).
   if (Simulated)
     Console.Precession.SecondsNow = [&SimulatedClock] { return SimulatedClock.EpochMs() / 1000.0; };
   else
     Console.Precession.SecondsNow = [] {
-      return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+      return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
   // Beside its simulated pendulum the console starts, without a parameter file, from the demo set
   // made for that pendulum, so that everything it shows is alive at once.

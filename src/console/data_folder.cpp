@@ -1,7 +1,10 @@
 #include "console/data_folder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -28,14 +31,56 @@ std::string ExeDirUnfit(const std::string& ExeDir) {
   return "";
 }
 
-TDataFolder ChooseDataFolder(const std::string& Given, const std::string& ExeDir, const std::string& UserDataHome) {
+TDataFolder ChooseDataFolder(const std::string& Given, const std::string& ExeDir, const std::string& UserDataHome,
+                             bool Simulated) {
   if (!Given.empty()) return {Given, ""};
   const std::string Reason = ExeDirUnfit(ExeDir);
-  if (Reason.empty()) return {ExeDir, ""};
+  const auto Made = [](const fs::path& Dir, const std::string& Memo) -> TDataFolder {
+    std::error_code Ec;
+    fs::create_directories(Dir, Ec);
+    if (Ec) return {Dir.string(), "Can't make the data folder " + Dir.string() + ": " + Ec.message()};
+    return {Dir.string(), Memo};
+  };
+  if (Reason.empty()) {
+    if (!Simulated) return {ExeDir, ""};
+    const fs::path Dir = fs::path(ExeDir) / "Simulator";
+    return Made(Dir, "Simulated pendulum: logs in " + (Dir / "LogFiles").string());
+  }
   if (UserDataHome.empty()) return {ExeDir, "No user data folder known and " + Reason + ": give --data-dir"};
-  const fs::path Dir = fs::path(UserDataHome) / "precessa";
+  const fs::path Dir = fs::path(UserDataHome) / (Simulated ? "precessa-simulator" : "precessa");
+  return Made(Dir,
+              (Simulated ? "Simulated pendulum: logs in " : "Logs in ") + (Dir / "LogFiles").string() + ": " + Reason);
+}
+
+TDataFolderLock::~TDataFolderLock() {
+  if (FFd >= 0) ::close(FFd);
+}
+
+bool TDataFolderLock::Take(const std::string& Dir, std::string& Error) {
   std::error_code Ec;
-  fs::create_directories(Dir, Ec);
-  if (Ec) return {Dir.string(), "Can't make the data folder " + Dir.string() + ": " + Ec.message()};
-  return {Dir.string(), "Logs in " + (Dir / "LogFiles").string() + ": " + Reason};
+  fs::create_directories(Dir, Ec);  // a --data-dir may not exist yet; the start-up makes it too
+  const fs::path Name = fs::path(Dir) / "precessa.lock";
+  const int Fd = ::open(Name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (Fd < 0) return true;
+  if (::flock(Fd, LOCK_EX | LOCK_NB) != 0) {
+    const int Err = errno;
+    char Holder[32] = {};
+    const ssize_t N = ::pread(Fd, Holder, sizeof Holder - 1, 0);
+    ::close(Fd);
+    if (Err != EWOULDBLOCK) return true;
+    std::string Pid(Holder, N > 0 ? static_cast<size_t>(N) : 0);
+    while (!Pid.empty() && (Pid.back() == '\n' || Pid.back() == ' ')) Pid.pop_back();
+    Error = "another console" + (Pid.empty() ? std::string() : " (process " + Pid + ")") + " uses the data folder " +
+            Dir + "; give a second one its own --data-dir";
+    return false;
+  }
+  // The process number is only for a second console's message; the lock holds without it.
+  const std::string Pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(Fd, 0) == 0) {
+    const ssize_t Written = ::pwrite(Fd, Pid.data(), Pid.size(), 0);
+    (void)Written;
+  }
+  if (FFd >= 0) ::close(FFd);
+  FFd = Fd;
+  return true;
 }

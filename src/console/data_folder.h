@@ -14,7 +14,32 @@ struct TDataFolder {
 // Given: the folder of --data-dir, "" when not given. ExeDir: the executable's folder.
 // UserDataHome: $XDG_DATA_HOME, or ~/.local/share; "" when the user has none. Creates
 // UserDataHome/precessa when it is chosen.
-TDataFolder ChooseDataFolder(const std::string& Given, const std::string& ExeDir, const std::string& UserDataHome);
+//
+// A console beside its simulator (Simulated) keeps its logs and its parameter file apart from
+// the pendulum's, so that a trial never mixes simulated swings into the real logs nor leaves its
+// demo parameters for the real controller: ExeDir/Simulator, or UserDataHome/precessa-simulator,
+// made when chosen, and one memo line names it. --data-dir still decides.
+TDataFolder ChooseDataFolder(const std::string& Given, const std::string& ExeDir, const std::string& UserDataHome,
+                             bool Simulated = false);
+
+// Holds the data folder for one console: a second console on the same folder would write into the
+// same log files and command the same controller. The hold is an advisory lock on a file in the
+// folder and ends with the process, however it ends.
+class TDataFolderLock {
+ public:
+  TDataFolderLock() = default;
+  ~TDataFolderLock();
+  TDataFolderLock(const TDataFolderLock&) = delete;
+  TDataFolderLock& operator=(const TDataFolderLock&) = delete;
+
+  // True when this console holds the folder now, or when the folder cannot hold a lock file at all
+  // (a folder that cannot be written is told by the start-up's own error lines). False, with
+  // Error set, only when another console holds it.
+  bool Take(const std::string& Dir, std::string& Error);
+
+ private:
+  int FFd = -1;
+};
 
 // Why the executable's folder cannot hold the logs: "" when it can. Such a folder is either not
 // writable (nor its "LogFiles") or an installed program's folder, a "bin" with "share/precessa"

@@ -24,6 +24,8 @@ std::optional<double> ParseProbability(std::string_view S) {
   return P;
 }
 
+constexpr std::chrono::microseconds MaxDelay = std::chrono::seconds(60);
+
 }  // namespace
 
 std::optional<std::chrono::microseconds> ParseDuration(std::string_view Text) {
@@ -79,6 +81,12 @@ std::optional<TFaultPlan> ParseFaultPlan(std::string_view Text, std::string& Err
           Colon == std::string_view::npos ? std::nullopt : ParseDuration(Value.substr(Colon + 1));
       if (!P || !Time) {
         Error = "fault delay needs probability:duration, e.g. delay=0.1:50ms, not \"" + std::string(Value) + "\"";
+        return std::nullopt;
+      }
+      // Every delayed reply waits in memory; a longer hold than a minute is a silent controller,
+      // which silence-after already makes.
+      if (*Time > MaxDelay) {
+        Error = "fault delay holds a reply at most 60s, not \"" + std::string(Value) + "\"";
         return std::nullopt;
       }
       Plan.Delay = *P;

@@ -1,6 +1,8 @@
 #include "console/data_folder.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -133,6 +135,84 @@ TEST_F(DataFolderTest, WithoutAUserFolderTheProgramsFolderStaysAndTheMemoSaysSo)
   const TDataFolder Blocked = ChooseDataFolder("", Bin, At("blocked"));
   EXPECT_EQ(Blocked.Dir, At("blocked") + "/precessa");
   EXPECT_EQ(Blocked.Memo.rfind("Can't make the data folder " + At("blocked") + "/precessa: ", 0), 0u) << Blocked.Memo;
+}
+
+// A console beside its simulator keeps apart from the pendulum's folder: simulated swings never
+// join the real logs, and the demo parameters never become the real controller's.
+TEST_F(DataFolderTest, ASimulatedConsoleKeepsItsOwnFolder) {
+  Folder("usr/share/precessa");
+  const std::string Bin = Folder("usr/bin");
+  const std::string Build = Folder("build");
+  const struct {
+    const char* Name;
+    std::string ExeDir, Given, Dir, Memo;
+  } Cases[] = {
+      {"build folder", Build, "", Build + "/Simulator", "Simulated pendulum: logs in " + Build + "/Simulator/LogFiles"},
+      {"installed program", Bin, "", At("home") + "/precessa-simulator",
+       "Simulated pendulum: logs in " + At("home") + "/precessa-simulator/LogFiles: the program is installed in " +
+           Bin},
+      {"--data-dir given", Bin, Folder("given"), At("given"), ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TDataFolder D = ChooseDataFolder(C.Given, C.ExeDir, At("home"), true);
+    EXPECT_EQ(D.Dir, C.Dir);
+    EXPECT_EQ(D.Memo, C.Memo);
+    EXPECT_TRUE(fs::is_directory(D.Dir));
+  }
+  // The real folders stay untouched.
+  EXPECT_FALSE(fs::exists(At("home") + "/precessa"));
+  EXPECT_FALSE(fs::exists(Build + "/LogFiles"));
+}
+
+// One console holds a data folder; a second is told who holds it. The hold ends with the holder,
+// also when it is killed, and a folder that cannot hold a lock file does not stop a console.
+TEST_F(DataFolderTest, OneConsoleHoldsTheFolder) {
+  const std::string Dir = At("data");  // not there yet: made by the first hold
+  std::string Error;
+  {
+    TDataFolderLock First;
+    ASSERT_TRUE(First.Take(Dir, Error)) << Error;
+    TDataFolderLock Second;
+    EXPECT_FALSE(Second.Take(Dir, Error));
+    EXPECT_EQ(Error, "another console (process " + std::to_string(::getpid()) + ") uses the data folder " + Dir +
+                         "; give a second one its own --data-dir");
+  }
+  TDataFolderLock AfterFirst;
+  EXPECT_TRUE(AfterFirst.Take(Dir, Error)) << Error;
+  EXPECT_FALSE(TDataFolderLock().Take(Dir, Error));
+
+  // A console that is killed leaves its lock file behind, not its hold.
+  const std::string Killed = Folder("killed");
+  int Ready[2];
+  ASSERT_EQ(::pipe(Ready), 0);
+  const pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    TDataFolderLock Held;
+    std::string E;
+    const char Byte = Held.Take(Killed, E) ? 'y' : 'n';
+    if (::write(Ready[1], &Byte, 1) != 1) ::_exit(3);
+    ::pause();
+    ::_exit(0);
+  }
+  char Byte = 0;
+  ASSERT_EQ(::read(Ready[0], &Byte, 1), 1);
+  EXPECT_EQ(Byte, 'y');
+  EXPECT_FALSE(TDataFolderLock().Take(Killed, Error));
+  EXPECT_NE(Error.find("(process " + std::to_string(Child) + ")"), std::string::npos) << Error;
+  ::kill(Child, SIGKILL);
+  ::waitpid(Child, nullptr, 0);
+  ::close(Ready[0]);
+  ::close(Ready[1]);
+  EXPECT_TRUE(fs::exists(Killed + "/precessa.lock"));
+  EXPECT_TRUE(TDataFolderLock().Take(Killed, Error)) << Error;
+
+  if (!Root_()) {
+    const std::string ReadOnly = Folder("readonly");
+    MakeReadOnly(ReadOnly);
+    EXPECT_TRUE(TDataFolderLock().Take(ReadOnly, Error));
+  }
 }
 
 }  // namespace

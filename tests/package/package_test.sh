@@ -122,9 +122,10 @@ run_console() {  # run_console LOG ARGS...
   local log=$1
   shift
   env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$xdg" QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
-    "${as_user[@]}" timeout 30 "$bin/precessa" --simulate --talk --speed 20 --quit-after 20 "$@" >"$log" 2>&1
+    "${as_user[@]}" timeout 30 "$bin/precessa" --talk --speed 20 --quit-after 20 "$@" >"$log" 2>&1
 }
-run_console "$work/console.txt" || fail "the console exits with $?: $(cat "$work/console.txt")"
+# The pendulum's console; its controller is a loopback port where nobody answers.
+run_console "$work/console.txt" --controller 127.0.0.1:9 || fail "the console exits with $?: $(cat "$work/console.txt")"
 logs=$xdg/precessa/LogFiles
 check "the console says where its logs go" grep -qF "Logs in $logs" "$work/console.txt"
 check "no LogFiles beside the installed program" [ ! -e "$bin/LogFiles" ]
@@ -137,11 +138,36 @@ if [ -n "$data_log" ]; then
 fi
 check "an event log in the user's folder" compgen -G "$logs/*.event" >/dev/null
 
+# A trial against the simulator keeps to a folder of its own.
+cp "$logs/Parameters.txt" "$work/parameters-before.txt"
+logs_before=$(ls "$logs" | sort)
+run_console "$work/console-sim.txt" --simulate || fail "the simulated console exits with $?: $(cat "$work/console-sim.txt")"
+sim_logs=$xdg/precessa-simulator/LogFiles
+check "the simulated console says where its logs go" grep -qF "Simulated pendulum: logs in $sim_logs" "$work/console-sim.txt"
+check "the simulated console's data log" compgen -G "$sim_logs/*.log" >/dev/null
+check "the simulated console's demo parameters" [ -f "$sim_logs/Parameters.txt" ]
+check "the pendulum's parameters untouched" cmp -s "$logs/Parameters.txt" "$work/parameters-before.txt"
+check "the pendulum's logs untouched" [ "$(ls "$logs" | sort)" = "$logs_before" ]
+
+# A second console on a folder in use is refused and says why; the first runs on.
+shared=$work/shared
+mkdir -m 777 "$shared"
+run_console "$work/console-first.txt" --controller 127.0.0.1:9 --data-dir "$shared" --quit-after 200 &
+first=$!
+for _ in $(seq 50); do [ -s "$shared/precessa.lock" ] && break; sleep 0.2; done
+second_status=0
+run_console "$work/console-second.txt" --controller 127.0.0.1:9 --data-dir "$shared" || second_status=$?
+check "a second console on the same folder stops" [ "$second_status" -eq 1 ]
+check "and says which console holds it" grep -qF "another console (process" "$work/console-second.txt"
+first_status=0
+wait "$first" || first_status=$?
+check "the first console ran to its end" [ "$first_status" -eq 0 ]
+
 # --data-dir still decides.
 given=$work/given
 mkdir -m 777 "$given"
 rm -rf "$xdg/precessa"
-run_console "$work/console-given.txt" --data-dir "$given" || fail "the console with --data-dir exits with $?"
+run_console "$work/console-given.txt" --controller 127.0.0.1:9 --data-dir "$given" || fail "the console with --data-dir exits with $?"
 check "--data-dir holds the logs" compgen -G "$given/LogFiles/*.log" >/dev/null
 check "--data-dir leaves the user's folder alone" [ ! -e "$xdg/precessa" ]
 check "--data-dir needs no memo" [ "$(grep -c 'Logs in' "$work/console-given.txt")" -eq 0 ]

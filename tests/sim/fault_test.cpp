@@ -49,9 +49,9 @@ TEST(FaultSpecTest, Durations) {
 }
 
 TEST(FaultSpecTest, RefusesWhatItCannotRead) {
-  for (const char* Bad :
-       {"drop", "drop=", "drop=1.5", "drop=-0.1", "drop=abc", "drop=nan", "drop=0x1", "delay=0.1", "delay=0.1:50",
-        "delay=2:50ms", "delay=0.1:fast", "silence-after=600", "bogus=1", "drop=0.1,,skip=0.1", "drop=0.1,"}) {
+  for (const char* Bad : {"drop", "drop=", "drop=1.5", "drop=-0.1", "drop=abc", "drop=nan", "drop=0x1", "delay=0.1",
+                          "delay=0.1:50", "delay=2:50ms", "delay=0.1:fast", "delay=1:61s", "delay=1:1e15us",
+                          "silence-after=600", "bogus=1", "drop=0.1,,skip=0.1", "drop=0.1,"}) {
     std::string Error;
     EXPECT_FALSE(ParseFaultPlan(Bad, Error)) << Bad;
     EXPECT_FALSE(Error.empty()) << Bad;
