@@ -9,6 +9,7 @@
 #include "analysis/precession_laws.h"
 #include "log_writer.h"
 #include "report_rig.h"
+#include "support/time_zone.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ struct TThreeHours {
     }
     Folder = W.Folder();
   }
+  // Local time here is UTC, whatever the machine's zone, so the times shown are those logged.
+  TTimeZoneForTest Utc{"UTC"};
   TTempDir Dir;
   std::string Folder;
   int Records = 0;
@@ -51,8 +54,8 @@ TEST(ReportOutputs, SummaryCsvAndPageOfARunAcrossMidnight) {
                           "deviation_percent", "hourly", "missed_passes", "markers", "bad_lines"})
     EXPECT_TRUE(J.contains(Key)) << Key;
   EXPECT_EQ(J["records"], Logs.Records);
-  EXPECT_EQ(J["first"], "2026-03-09T22:30:04.000");
-  EXPECT_EQ(J["last"], "2026-03-10T01:30:00.000");
+  EXPECT_EQ(J["first"], "2026-03-09T22:30:04.000+00:00");
+  EXPECT_EQ(J["last"], "2026-03-10T01:30:00.000+00:00");
   EXPECT_DOUBLE_EQ(J["span_hours"].get<double>(), 3.0 - 4.0 / 3600);
   EXPECT_EQ(J["latitude_deg"], 50.0);
   // The angles are logged in whole degrees and wrap at 180; the rate comes back all the same.
@@ -66,9 +69,9 @@ TEST(ReportOutputs, SummaryCsvAndPageOfARunAcrossMidnight) {
   EXPECT_TRUE(J["bad_lines"].empty());
   // Four clock hours: 22:30-23:00, 23, 00, 01:00-01:30.
   ASSERT_EQ(J["hourly"].size(), 4u);
-  EXPECT_EQ(J["hourly"][0]["start"], "2026-03-09T22:00:00.000");
+  EXPECT_EQ(J["hourly"][0]["start"], "2026-03-09T22:00:00.000+00:00");
   EXPECT_EQ(J["hourly"][1]["n"], 900);
-  EXPECT_EQ(J["hourly"][3]["start"], "2026-03-10T01:00:00.000");
+  EXPECT_EQ(J["hourly"][3]["start"], "2026-03-10T01:00:00.000+00:00");
   for (const auto& H : J["hourly"]) EXPECT_NEAR(H["rate_deg_per_h"].get<double>(), Rate, 0.05 * std::fabs(Rate));
 
   // swings.csv: a header and one row per record, in time order, numbers as numbers.
@@ -78,7 +81,7 @@ TEST(ReportOutputs, SummaryCsvAndPageOfARunAcrossMidnight) {
   EXPECT_EQ(Rows[0][1], "Status");
   EXPECT_EQ(Rows[0][20], "Angle");
   EXPECT_EQ(Rows[0][27], "Baro");
-  EXPECT_EQ(Rows[1][0], "2026-03-09T22:30:04.000");
+  EXPECT_EQ(Rows[1][0], "2026-03-09T22:30:04.000+00:00");
   EXPECT_EQ(Rows[1][1], "773");  // 0x305
   EXPECT_EQ(Rows[1][20], "150");
   EXPECT_EQ(Rows[1][27], "10132");
@@ -87,7 +90,7 @@ TEST(ReportOutputs, SummaryCsvAndPageOfARunAcrossMidnight) {
   const auto Markers = R.Csv("markers.csv");
   ASSERT_EQ(Markers.size(), 4u);
   EXPECT_EQ(Markers[0], (std::vector<std::string>{"time", "text"}));
-  EXPECT_EQ(Markers[1], (std::vector<std::string>{"2026-03-09T22:30:00.000", "Drive Enabled"}));
+  EXPECT_EQ(Markers[1], (std::vector<std::string>{"2026-03-09T22:30:00.000+00:00", "Drive Enabled"}));
 
   // The page: well-formed, every plot in it, nothing fetched from outside.
   EXPECT_EQ(XmlLint(R.Folder / "report.html"), "");
@@ -157,8 +160,8 @@ TEST(ReportOutputs, FromAndToCutTheRun) {
   ASSERT_EQ(R.Status, 0) << R.Err;
   const nlohmann::json J = R.Summary();
   EXPECT_EQ(J["records"], 1350);
-  EXPECT_EQ(J["first"], "2026-03-09T23:00:00.000");
-  EXPECT_EQ(J["last"], "2026-03-10T00:29:56.000");
+  EXPECT_EQ(J["first"], "2026-03-09T23:00:00.000+00:00");
+  EXPECT_EQ(J["last"], "2026-03-10T00:29:56.000+00:00");
   EXPECT_EQ(J["markers"], 1);  // the header of the new day's files is no marker; the miss at 23:36:40 is
   EXPECT_EQ(R.Csv("swings.csv").size(), 1351u);
 }
@@ -193,7 +196,7 @@ TEST(ReportOutputs, AFileItDidNotMakeIsNeverOverwritten) {
   // Its own files it replaces...
   const TReportResult Again = RunReportWith({"--from", "2026-03-10", Logs.Folder}, Folder);
   ASSERT_EQ(Again.Status, 0) << Again.Err;
-  EXPECT_EQ(Again.Summary()["first"], "2026-03-10T00:00:00.000");
+  EXPECT_EQ(Again.Summary()["first"], "2026-03-10T00:00:00.000+00:00");
   // ...but not one that somebody else put there.
   TTempDir Other;
   std::ofstream(Other.Path() / "summary.json") << "{\"mine\": true}\n";
