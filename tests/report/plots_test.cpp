@@ -161,4 +161,33 @@ TEST(SvgPlot, AnEmptyPlotSaysSoAndStillHasItsAxes) {
   EXPECT_NE(Svg.find(">period (s)<"), std::string::npos);
 }
 
+// Text from the logs (file names, quoted tokens) may hold any bytes; what goes into the page is
+// well-formed XML and keeps every valid character.
+TEST(SvgPlot, XmlEscapeKeepsUtf8AndReplacesWhatIsNot) {
+  const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+  struct TCase {
+    std::string Text, Escaped;
+  } Cases[] = {
+      {"a<b & \"c\">", "a&lt;b &amp; &quot;c&quot;&gt;"},
+      {"tab\tcr\rbell\x07", "tab\tcr?bell?"},
+      {"°/h ± 52° Nord – ok 𝜋", "°/h ± 52° Nord – ok 𝜋"},  // two, three and four bytes
+      {"a\xff"
+       "b",
+       "a" + R + "b"},          // a byte that never begins a character
+      {"\x80", R},              // a lone continuation byte
+      {"a\xC3", "a" + R},       // cut at the end
+      {"\xC3(", R + "("},       // cut by an ASCII byte, which stays
+      {"\xE2\x82", R},          // three bytes cut after two
+      {"\xC0\xAF", R + R},      // overlong '/' (C0 never begins one)
+      {"\xE0\x80\xAF", R},      // overlong in three bytes
+      {"\xED\xA0\x80", R},      // a surrogate
+      {"\xF4\x90\x80\x80", R},  // beyond U+10FFFF
+      {"\xEF\xBF\xBE", R},      // U+FFFE is no character of XML
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    EXPECT_EQ(XmlEscape(C.Text), C.Escaped);
+  }
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "analysis/precession_laws.h"
 #include "log_writer.h"
 #include "report_rig.h"
@@ -205,6 +207,59 @@ TEST(ReportOutputs, AFileItDidNotMakeIsNeverOverwritten) {
   EXPECT_NE(Refused.Err.find("summary.json exists and was not made by precessa-report"), std::string::npos);
   EXPECT_EQ(ReadFile(Other.Path() / "summary.json"), "{\"mine\": true}\n");
   EXPECT_FALSE(fs::exists(Other.Path() / "report.html"));
+}
+
+// Something at the name of a temporary file (a link planted to make the report write elsewhere,
+// a folder) stops the run with a message and is neither written through nor put in place; the
+// run after it, with the way clear, makes the report.
+TEST(ReportOutputs, ATemporaryFileIsNeverOpenedThroughWhatIsInTheWay) {
+  TThreeHours Logs(-11.0);
+  enum TPlant { Link, Folder };
+  const std::string Name[] = {"swings.csv", ".precessa-report", "markers.csv", "summary.json", "report.html"};
+  for (const std::string& File : Name) {
+    for (const TPlant Plant : {Link, Folder}) {
+      SCOPED_TRACE(File + (Plant == Link ? " link" : " folder"));
+      TTempDir Out;
+      const fs::path Folder = Out.Path() / "r", Victim = Out.Path() / "victim.txt";
+      fs::create_directories(Folder);
+      std::ofstream(Victim) << "not the report's\n";
+      const fs::path Temp = Folder / ("." + File + ".part-" + std::to_string(::getpid()));
+      if (Plant == Link)
+        fs::create_symlink(Victim, Temp);
+      else
+        fs::create_directory(Temp);
+      const TReportResult R = RunReportWith({Logs.Folder}, Folder);
+      EXPECT_EQ(R.Status, 1);
+      EXPECT_NE(R.Err.find("cannot write " + Temp.string()), std::string::npos) << R.Err;
+      EXPECT_EQ(ReadFile(Victim), "not the report's\n");
+      EXPECT_FALSE(fs::is_symlink(Folder / File));
+      EXPECT_EQ(fs::is_symlink(Temp), Plant == Link);
+      fs::remove(Temp);
+      const TReportResult Again = RunReportWith({Logs.Folder}, Folder);
+      EXPECT_EQ(Again.Status, 0) << Again.Err;
+      EXPECT_EQ(XmlLint(Folder / "report.html"), "");
+    }
+  }
+}
+
+// Bytes that are not UTF-8 in a log line and in a file's name: the page stays well-formed, the
+// reason quotes the token cut short.
+TEST(ReportOutputs, APageOfLogsWithBytesThatAreNotUtf8IsWellFormed) {
+  TThreeHours Logs(-11.0);
+  const std::string Odd = Logs.Folder + "odd\xff\xfe name.log";
+  std::ofstream(Odd) << "26-03-10_02:00:00~  0**Precessa v 2025-11-02\n"
+                     << "26-03-10_02:00:00~  0 , \xff\xff" << std::string(60, '9') << ", 1203, 2406,\n"
+                     << "\xc3\x28 no stamp\n";
+  TTempDir Out;
+  const TReportResult R = RunReportWith({Logs.Folder}, Out.Path() / "r");
+  ASSERT_EQ(R.Status, 0) << R.Err;
+  EXPECT_EQ(XmlLint(R.Folder / "report.html"), "");
+  const nlohmann::json J = R.Summary();
+  ASSERT_EQ(J["bad_lines"].size(), 2u);
+  const std::string Reason = J["bad_lines"][0]["reason"];
+  EXPECT_NE(Reason.find("9999…\""), std::string::npos) << Reason;
+  EXPECT_LT(Reason.size(), 100u);
+  EXPECT_NE(R.File("report.html").find("odd\xEF\xBF\xBD\xEF\xBF\xBD name.log"), std::string::npos);
 }
 
 }  // namespace
