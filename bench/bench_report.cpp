@@ -1,6 +1,6 @@
-// precessa-report: reading data-log records (records per second on one core), and the whole
-// report of a generated year of swing records (about 7.9 million in 365 daily files) with its
-// time, the process's peak memory and the size of the page.
+// precessa-report: reading data-log records (records per second on one core), finding the logs
+// among thousands of files, and the whole report of a generated year of swing records (about 7.9
+// million in 365 daily files) with its time, the process's peak memory and the size of the page.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "analysis/data_log_reader.h"
 #include "report/report_options.h"
@@ -60,6 +61,31 @@ void BM_ReadRecords(benchmark::State& State) {
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Day.size()));
 }
 BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond);
+
+// Finding the data logs among many files, some named twice: the time grows with the number of
+// files, not with its square.
+void BM_FindManyLogs(benchmark::State& State) {
+  TTempDir Dir;
+  const std::filesystem::path Logs = Dir.Path() / "LogFiles";
+  std::filesystem::create_directories(Logs);
+  const int Files = static_cast<int>(State.range(0));
+  std::vector<std::string> Paths = {Logs.string()};
+  for (int K = 0; K < Files; ++K) {
+    const std::filesystem::path File = Logs / ("26-01-01_" + std::to_string(10000 + K) + ".log");
+    std::FILE* F = std::fopen(File.c_str(), "wb");
+    std::fclose(F);
+    if (K % 10 == 0) Paths.push_back(File.string());
+  }
+  size_t Found = 0;
+  for (auto _ : State) {
+    std::vector<TBadLine> Problems;
+    Found = FindDataLogs(Paths, Problems).size();
+    benchmark::DoNotOptimize(Found);
+  }
+  if (Found != static_cast<size_t>(Files)) State.SkipWithError("a file was lost or listed twice");
+  State.SetItemsProcessed(static_cast<int64_t>(State.iterations()) * Files);
+}
+BENCHMARK(BM_FindManyLogs)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 void BM_YearReport(benchmark::State& State) {
   TTempDir Dir;

@@ -47,6 +47,16 @@ bool ParseValue(std::string_view Token, bool Hex, double& Value) {
   return RealError == std::errc() && RealEnd == Last;
 }
 
+// A token for a message: at most QuotedLength bytes, cut before a character, then "…".
+std::string Quoted(std::string_view Token) {
+  constexpr size_t QuotedLength = 40;
+  if (Token.size() <= QuotedLength) return std::string(Token);
+  size_t Cut = QuotedLength;
+  // Back to the start of a UTF-8 character, so that the cut does not split one.
+  while (Cut > 0 && (static_cast<unsigned char>(Token[Cut]) & 0xC0) == 0x80) --Cut;
+  return std::string(Token.substr(0, Cut)) + "…";
+}
+
 void Bad(TDataLogLine& Line, std::string Reason) {
   Line.Kind = TDataLogLineKind::Bad;
   Line.Reason = std::move(Reason);
@@ -64,7 +74,7 @@ void ParseRecord(std::string_view Rest, TDataLogLine& Line) {
     }
     if (!ParseValue(Rest.substr(Pos, Comma - Pos), K == ColStatus, Line.Record.Value[K])) {
       Bad(Line, "value " + std::to_string(K + 1) + " (" + DataLogColumnNames()[K] + ") is not a number: \"" +
-                    std::string(Rest.substr(Pos, Comma - Pos)) + "\"");
+                    Quoted(Rest.substr(Pos, Comma - Pos)) + "\"");
       return;
     }
     Pos = Comma + 1;

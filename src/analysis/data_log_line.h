@@ -46,7 +46,9 @@ enum TDataLogColumn {
 const std::array<std::string, DataLogFieldCount>& DataLogColumnNames();
 
 struct TDataLogRecord {
-  TLogTimeMs Time = 0;
+  // The line's local stamp as ParseDataLogLine reads it; real time (TRealTimeMs) once the record
+  // comes from a whole data log.
+  int64_t Time = 0;
   // The values as written; "nan", "inf" and "-inf" read as such. The status word is a number too.
   std::array<double, DataLogFieldCount> Value{};
   bool ScreenShot = false;  // the record was marked "ScreenShot,"

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -49,20 +51,21 @@ void ForEachLine(std::string_view Text, TEach&& Each) {
 }
 
 struct TLoaded {
-  TLogTimeMs Earliest = 0;
+  TRealTimeMs Earliest = 0;
   std::string Path;
   uint64_t Size = 0;
 };
 
 }  // namespace
 
-TDataLogFile ParseDataLog(std::string_view Text, const std::string& Name) {
+TDataLogFile ParseDataLog(std::string_view Text, const std::string& Name, const TLocalZone& Zone) {
   TDataLogFile F;
-  ParseDataLogInto(Text, Name, F);
+  ParseDataLogInto(Text, Name, Zone, F);
   return F;
 }
 
-void ParseDataLogInto(std::string_view Text, const std::string& Name, TDataLogFile& F) {
+void ParseDataLogInto(std::string_view Text, const std::string& Name, const TLocalZone& Zone, TDataLogFile& F) {
+  enum : uint8_t { OtherLine, RecordLine, MarkerLine };
   F.Name = Name;
   F.Records.clear();
   F.Markers.clear();
@@ -70,6 +73,8 @@ void ParseDataLogInto(std::string_view Text, const std::string& Name, TDataLogFi
   F.Lines = 0;
   F.Headers = 0;
   F.Problem.clear();
+  F.Stamps.clear();
+  F.StampKinds.clear();
   if (Text.empty()) {
     F.Problem = "empty file";
     return;
@@ -82,43 +87,62 @@ void ParseDataLogInto(std::string_view Text, const std::string& Name, TDataLogFi
     switch (Line.Kind) {
       case TDataLogLineKind::Record:
         F.Records.push_back(Line.Record);
+        F.StampKinds.push_back(RecordLine);
         break;
       case TDataLogLineKind::Marker:
         F.Markers.push_back({Line.Record.Time, std::string(Line.Text), Name});
+        F.StampKinds.push_back(MarkerLine);
         break;
       case TDataLogLineKind::Header:
         ++F.Headers;
+        F.StampKinds.push_back(OtherLine);
         break;
       case TDataLogLineKind::ColumnHeader:
+        F.StampKinds.push_back(OtherLine);
         break;
       case TDataLogLineKind::Bad:
+        // A bad line with a stamp still tells where the clock stood.
+        if (ParseLogStamp(L)) {
+          F.Stamps.push_back(Line.Record.Time);
+          F.StampKinds.push_back(OtherLine);
+        }
         F.BadLines.push_back({Name, Number, Complete ? Line.Reason : "truncated last line: " + Line.Reason});
         return;
     }
+    F.Stamps.push_back(Line.Record.Time);
     ++Known;
   });
   if (Known == 0) {
     F.Problem = "not a Precessa data log";
     F.BadLines.clear();
+    return;
+  }
+  // The stamps into real time, in the order the lines were written.
+  ToRealTimesInFileOrder(Zone, F.Stamps);
+  size_t Record = 0, Marker = 0;
+  for (size_t K = 0; K < F.Stamps.size(); ++K) {
+    if (F.StampKinds[K] == RecordLine) F.Records[Record++].Time = F.Stamps[K];
+    if (F.StampKinds[K] == MarkerLine) F.Markers[Marker++].Time = F.Stamps[K];
   }
 }
 
-TDataLogFile ReadDataLogFile(const std::string& Path) {
+TDataLogFile ReadDataLogFile(const std::string& Path, const TLocalZone& Zone) {
   std::string Text;
   TDataLogFile F;
   F.Name = Path;
   F.Problem = ReadWhole(Path, Text);
-  if (F.Problem.empty()) ParseDataLogInto(Text, Path, F);
+  if (F.Problem.empty()) ParseDataLogInto(Text, Path, Zone, F);
   return F;
 }
 
-std::optional<TLogTimeMs> EarliestStamp(std::string_view Text) {
-  std::optional<TLogTimeMs> Earliest;
+std::optional<TRealTimeMs> EarliestStamp(std::string_view Text, const TLocalZone& Zone) {
+  std::vector<TLogTimeMs> Stamps;
   ForEachLine(Text, [&](std::string_view L, uint64_t, bool) {
-    const std::optional<TLogTimeMs> T = ParseLogStamp(L);
-    if (T && (!Earliest || *T < *Earliest)) Earliest = T;
+    if (const std::optional<TLogTimeMs> T = ParseLogStamp(L)) Stamps.push_back(*T);
   });
-  return Earliest;
+  if (Stamps.empty()) return std::nullopt;
+  ToRealTimesInFileOrder(Zone, Stamps);
+  return *std::min_element(Stamps.begin(), Stamps.end());
 }
 
 std::vector<std::string> FindDataLogs(const std::vector<std::string>& Paths, std::vector<TBadLine>& Problems) {
@@ -151,15 +175,15 @@ std::vector<std::string> FindDataLogs(const std::vector<std::string>& Paths, std
                                                                            : "no such file or folder"});
     }
   }
-  // A file named twice (itself and in its folder) is read once.
+  // A file named twice (itself, in its folder, through a link) is read once: one stat per file.
   std::vector<std::string> Unique;
+  std::set<std::pair<dev_t, ino_t>> SeenFiles;
+  std::set<std::string> SeenNames;
   for (const std::string& F : Files) {
-    std::error_code Ec;
-    const bool Seen = std::any_of(Unique.begin(), Unique.end(), [&](const std::string& U) {
-      std::error_code E;
-      return U == F || fs::equivalent(U, F, E);
-    });
-    if (!Seen) Unique.push_back(F);
+    struct stat Info {};
+    const bool New = ::stat(F.c_str(), &Info) == 0 ? SeenFiles.insert({Info.st_dev, Info.st_ino}).second
+                                                   : SeenNames.insert(F).second;
+    if (New) Unique.push_back(F);
   }
   return Unique;
 }
@@ -193,8 +217,8 @@ uint64_t TDataLogMerge::Run(const std::vector<std::string>& Files) {
       Tell({Path, 0, "empty file"});
       continue;
     }
-    const std::optional<TLogTimeMs> Earliest = EarliestStamp(Text);
-    Order.push_back({Earliest.value_or(std::numeric_limits<TLogTimeMs>::min()), Path, Text.size()});
+    const std::optional<TRealTimeMs> Earliest = EarliestStamp(Text, Zone);
+    Order.push_back({Earliest.value_or(std::numeric_limits<TRealTimeMs>::min()), Path, Text.size()});
   }
   std::stable_sort(Order.begin(), Order.end(),
                    [](const TLoaded& A, const TLoaded& B) { return A.Earliest < B.Earliest; });
@@ -205,24 +229,32 @@ uint64_t TDataLogMerge::Run(const std::vector<std::string>& Files) {
   std::vector<TDataLogRecord> Pending;
   std::vector<TDataLogMarker> PendingMarkers;
   uint64_t Handed = 0;
-  const auto ByTime = [](const auto& A, const auto& B) { return A.Time < B.Time; };
   const auto InSpan = [this](const auto& R) { return R.Time >= From && R.Time < To; };
-  // Sorts From by time (stably; a file is normally in order already) and merges it into Into.
-  const auto Merge = [&ByTime](auto& Into, auto& From) {
-    if (!std::is_sorted(From.begin(), From.end(), ByTime)) std::stable_sort(From.begin(), From.end(), ByTime);
+  // Merges From into Into by time. Neither is sorted first: each keeps its own order (a file's
+  // is the order its lines were written), and on equal times Into's come first.
+  std::vector<TDataLogRecord> ScratchRecords;
+  std::vector<TDataLogMarker> ScratchMarkers;
+  const auto Merge = [](auto& Into, auto& From, auto& Scratch) {
     if (Into.empty()) {
       std::swap(Into, From);
       return;
     }
-    const size_t Middle = Into.size();
-    Into.insert(Into.end(), std::make_move_iterator(From.begin()), std::make_move_iterator(From.end()));
+    Scratch.clear();
+    Scratch.reserve(Into.size() + From.size());
+    size_t A = 0, B = 0;
+    while (A < Into.size() && B < From.size())
+      Scratch.push_back(std::move(From[B].Time < Into[A].Time ? From[B++] : Into[A++]));
+    Scratch.insert(Scratch.end(), std::make_move_iterator(Into.begin() + static_cast<std::ptrdiff_t>(A)),
+                   std::make_move_iterator(Into.end()));
+    Scratch.insert(Scratch.end(), std::make_move_iterator(From.begin() + static_cast<std::ptrdiff_t>(B)),
+                   std::make_move_iterator(From.end()));
     From.clear();
-    std::inplace_merge(Into.begin(), Into.begin() + static_cast<std::ptrdiff_t>(Middle), Into.end(), ByTime);
+    std::swap(Into, Scratch);
   };
   for (size_t K = 0; K < Order.size(); ++K) {
     const std::string Error = ReadWhole(Order[K].Path, Text);
     if (Error.empty()) {
-      ParseDataLogInto(Text, Order[K].Path, F);
+      ParseDataLogInto(Text, Order[K].Path, Zone, F);
     } else {
       F = TDataLogFile{};
       F.Name = Order[K].Path;
@@ -236,11 +268,11 @@ uint64_t TDataLogMerge::Run(const std::vector<std::string>& Files) {
     for (const TBadLine& B : F.BadLines) Tell(B);
     std::erase_if(F.Records, [&](const TDataLogRecord& R) { return !InSpan(R); });
     std::erase_if(F.Markers, [&](const TDataLogMarker& M) { return !InSpan(M); });
-    Merge(Pending, F.Records);
-    Merge(PendingMarkers, F.Markers);
+    Merge(Pending, F.Records, ScratchRecords);
+    Merge(PendingMarkers, F.Markers, ScratchMarkers);
 
     const bool LastFile = K + 1 == Order.size();
-    const TLogTimeMs Limit = LastFile ? std::numeric_limits<TLogTimeMs>::max() : Order[K + 1].Earliest;
+    const TRealTimeMs Limit = LastFile ? std::numeric_limits<TRealTimeMs>::max() : Order[K + 1].Earliest;
     const auto Final = [Limit, LastFile](const auto& R) { return LastFile || R.Time < Limit; };
     size_t Out = 0;
     for (; Out < Pending.size() && Final(Pending[Out]); ++Out) {

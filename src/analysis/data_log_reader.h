@@ -1,8 +1,8 @@
 #pragma once
 // Reading data logs for a report: the "*.log" files named on the command line or found in
-// folders, each file read whole, and their records handed on in time order across files, day
-// roll-overs and console restarts. Bad lines and unreadable or foreign files are told, never
-// fatal.
+// folders, each file read whole, its stamps turned into real time, and their records handed on in
+// time order across files, day roll-overs, console restarts and changes of daylight saving. Bad
+// lines and unreadable or foreign files are told, never fatal.
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/data_log_line.h"
+#include "analysis/data_log_zone.h"
 
 // A line or a whole file that could not be used. Line 0 stands for the whole file.
 struct TBadLine {
@@ -21,12 +22,12 @@ struct TBadLine {
 };
 
 struct TDataLogMarker {
-  TLogTimeMs Time = 0;
+  TRealTimeMs Time = 0;
   std::string Text;  // without "**" and the blank after it
   std::string File;
 };
 
-// What one data log holds.
+// What one data log holds; the times of its records and markers are real time.
 struct TDataLogFile {
   std::string Name;
   std::vector<TDataLogRecord> Records;  // in the order of the file
@@ -36,32 +37,39 @@ struct TDataLogFile {
   uint64_t Headers = 0;  // header lines: one per start of a set of files into this file
   // Set when the file as a whole is unusable ("empty file", "not a Precessa data log", ...).
   std::string Problem;
+  // The local stamps of its lines in file order while it is read, and whether each line was a
+  // record, a marker or neither (kept for their capacity from file to file).
+  std::vector<TLogTimeMs> Stamps;
+  std::vector<uint8_t> StampKinds;
 };
 
 // Reads the lines of a data log's text. A last line without its line feed is read when it is
 // whole and is bad ("truncated last line") otherwise. A text without a single header, record or
-// marker is not a data log: Problem says so and no line of it is listed.
-TDataLogFile ParseDataLog(std::string_view Text, const std::string& Name);
+// marker is not a data log: Problem says so and no line of it is listed. The stamps are turned
+// into real time with the zone, in the order of the lines (see ToRealTimesInFileOrder).
+TDataLogFile ParseDataLog(std::string_view Text, const std::string& Name, const TLocalZone& Zone = TLocalZone());
 // The same into F, whose vectors keep their capacity from file to file.
-void ParseDataLogInto(std::string_view Text, const std::string& Name, TDataLogFile& F);
+void ParseDataLogInto(std::string_view Text, const std::string& Name, const TLocalZone& Zone, TDataLogFile& F);
 
 // Reads a file whole and parses it; Problem tells when it cannot be read.
-TDataLogFile ReadDataLogFile(const std::string& Path);
+TDataLogFile ReadDataLogFile(const std::string& Path, const TLocalZone& Zone = TLocalZone());
 
-// The earliest time stamp of a data log's lines, read from the stamps alone; nullopt when none.
-std::optional<TLogTimeMs> EarliestStamp(std::string_view Text);
+// The earliest real time of a data log's lines, read from the stamps alone; nullopt when none.
+std::optional<TRealTimeMs> EarliestStamp(std::string_view Text, const TLocalZone& Zone);
 
 // The "*.log" files among Paths: files as given, folders searched with their sub-folders, in
-// name order. A path that does not exist or is neither file nor folder goes to Problems.
+// name order. A path that does not exist or is neither file nor folder goes to Problems. A file
+// named more than once (directly, through its folder, through a link) is listed once.
 std::vector<std::string> FindDataLogs(const std::vector<std::string>& Paths, std::vector<TBadLine>& Problems);
 
-// Hands the records of several data logs on in time order. Records of equal time keep the order
-// of their files (by earliest stamp) and of their lines. Only the files that overlap in time are
-// held at once, so a year of daily files needs the memory of a few days.
+// Hands the records of several data logs on in real-time order. Each file keeps the order of its
+// lines; records of equal time keep the order of their files (by earliest time). Only the files
+// that overlap in time are held at once, so a year of daily files needs the memory of a few days.
 class TDataLogMerge {
  public:
-  TLogTimeMs From = std::numeric_limits<TLogTimeMs>::min();  // records and markers at or after
-  TLogTimeMs To = std::numeric_limits<TLogTimeMs>::max();    // and before
+  TRealTimeMs From = std::numeric_limits<TRealTimeMs>::min();  // records and markers at or after
+  TRealTimeMs To = std::numeric_limits<TRealTimeMs>::max();    // and before
+  TLocalZone Zone;                                             // the stamps' zone
 
   std::function<void(const TDataLogRecord&)> OnRecord;
   std::function<void(const TDataLogMarker&)> OnMarker;  // markers too come in time order

@@ -10,6 +10,9 @@ int DecimalsFor(double Step) {
   return static_cast<int>(std::ceil(-std::log10(Step) - 1e-9));
 }
 
+// Ticks of the local calendar from From to To (both local).
+std::vector<TTick> LocalTimeTicks(TLogTimeMs From, TLogTimeMs To, int Wanted);
+
 }  // namespace
 
 std::string FormatNumber(double Value, int Decimals) {
@@ -48,7 +51,22 @@ std::vector<TTick> ValueTicks(double& Min, double& Max, int Wanted) {
   return Ticks;
 }
 
-std::vector<TTick> TimeTicks(TLogTimeMs From, TLogTimeMs To, int Wanted) {
+std::vector<TTick> TimeTicks(TRealTimeMs From, TRealTimeMs To, const TLocalZone& Zone, int Wanted) {
+  if (To <= From) To = From + MsPerHour;
+  std::vector<TTick> Ticks;
+  for (TTick& T : LocalTimeTicks(Zone.LocalOf(From), Zone.LocalOf(To), Wanted)) {
+    const TLocalZone::TMoments M = Zone.MomentsOf(static_cast<TLogTimeMs>(T.Value));
+    if (M.Count == 0 || M.At[0] < From || M.At[0] > To) continue;
+    if (!Ticks.empty() && M.At[0] <= Ticks.back().Value) continue;
+    T.Value = static_cast<double>(M.At[0]);
+    Ticks.push_back(std::move(T));
+  }
+  return Ticks;
+}
+
+namespace {
+
+std::vector<TTick> LocalTimeTicks(TLogTimeMs From, TLogTimeMs To, int Wanted) {
   std::vector<TTick> Ticks;
   if (To <= From) To = From + MsPerHour;
   const TLogTimeMs Span = To - From;
@@ -102,3 +120,5 @@ std::vector<TTick> TimeTicks(TLogTimeMs From, TLogTimeMs To, int Wanted) {
   }
   return Ticks;
 }
+
+}  // namespace

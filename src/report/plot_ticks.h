@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/data_log_time.h"
+#include "analysis/data_log_zone.h"
 
 struct TTick {
   double Value;
@@ -17,8 +17,10 @@ struct TTick {
 // so that the data stays inside them.
 std::vector<TTick> ValueTicks(double& Min, double& Max, int Wanted = 6);
 
-// Ticks on a time axis from From to To (ms of the local calendar), about Wanted of them.
-std::vector<TTick> TimeTicks(TLogTimeMs From, TLogTimeMs To, int Wanted = 7);
+// Ticks on a time axis from From to To (real time), about Wanted of them, at round times of the
+// local clock; where the clocks go back a time is marked once, where they go forward the times
+// skipped are not marked.
+std::vector<TTick> TimeTicks(TRealTimeMs From, TRealTimeMs To, const TLocalZone& Zone, int Wanted = 7);
 
 // A number for a label or a table: Decimals decimals, "-" for the minus sign, "unknown" for NaN.
 std::string FormatNumber(double Value, int Decimals);

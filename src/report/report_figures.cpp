@@ -11,13 +11,20 @@
 
 namespace {
 
-// The month (year * 12 + month - 1) and the day (days since 1970) of a time.
+// The local day (days since 1970) of a local time.
 int64_t DayOf(TLogTimeMs T) {
   return T >= 0 ? T / MsPerDay : (T - MsPerDay + 1) / MsPerDay;
 }
 
 std::string IsoDate(TLogTimeMs T) {
   return FormatIsoTime(T).substr(0, 10);
+}
+
+// The moment at which the local clock hour of a moment began.
+TRealTimeMs HourStart(const TLocalZone& Zone, TRealTimeMs T) {
+  const TLogTimeMs Local = Zone.LocalOf(T);
+  const int64_t IntoHour = Local >= 0 ? Local % MsPerHour : (Local % MsPerHour + MsPerHour) % MsPerHour;
+  return T - IntoHour;
 }
 
 // The span's figures from the swings [First, Last). The rate is fitted as the analysis layer
@@ -90,38 +97,40 @@ TReportFigures ComputeReportFigures(const TReportInput& In, double LatitudeDeg) 
 
   // Days, or months when the run is longer than two months.
   const bool Monthly = N > 0 && S.Time[N - 1] - S.Time[0] > 62 * MsPerDay;
-  const auto PartKey = [Monthly](TLogTimeMs T) {
-    const std::string Date = IsoDate(T);
+  const TLocalZone& Zone = In.Zone;
+  const auto PartKey = [Monthly, &Zone](TRealTimeMs T) {
+    const std::string Date = IsoDate(Zone.LocalOf(T));
     return Monthly ? Date.substr(0, 7) : Date;
   };
+  const auto LocalDay = [&Zone](TRealTimeMs T) { return DayOf(Zone.LocalOf(T)); };
   for (size_t First = 0; First < N;) {
     const std::string Key = PartKey(S.Time[First]);
-    const int64_t Day = DayOf(S.Time[First]);
+    const int64_t Day = LocalDay(S.Time[First]);
     size_t Last = First;
-    while (Last < N && (Monthly ? PartKey(S.Time[Last]) == Key : DayOf(S.Time[Last]) == Day)) ++Last;
+    while (Last < N && (Monthly ? PartKey(S.Time[Last]) == Key : LocalDay(S.Time[Last]) == Day)) ++Last;
     TSpanFigures Part = SpanFigures(In, R.Unwrapped, First, Last, Foucault);
     Part.Name = Key;
     R.Parts.push_back(Part);
     First = Last;
   }
 
-  // Clock hours with swings or markers.
-  std::map<int64_t, THourFigures> Hours;
-  const auto HourOf = [](TLogTimeMs T) { return T >= 0 ? T / MsPerHour : (T - MsPerHour + 1) / MsPerHour; };
+  // Clock hours with swings or markers, by the moment each began.
+  std::map<TRealTimeMs, THourFigures> Hours;
+  const auto HourOf = [&Zone](TRealTimeMs T) { return HourStart(Zone, T); };
   for (size_t First = 0; First < N;) {
-    const int64_t Hour = HourOf(S.Time[First]);
+    const TRealTimeMs Hour = HourOf(S.Time[First]);
     size_t Last = First;
     while (Last < N && HourOf(S.Time[Last]) == Hour) ++Last;
     const TSpanFigures F = SpanFigures(In, R.Unwrapped, First, Last, Foucault);
     THourFigures& H = Hours[Hour];
-    H.Start = Hour * MsPerHour;
+    H.Start = Hour;
     H.Measured = F.Measured;
     H.ExpectedDegPerHour = F.ExpectedDegPerHour;
     First = Last;
   }
   for (const TDataLogMarker& M : In.Markers) {
     THourFigures& H = Hours[HourOf(M.Time)];
-    H.Start = HourOf(M.Time) * MsPerHour;
+    H.Start = HourOf(M.Time);
     (IsMissedPassMarker(M.Text) ? H.MissedPasses : H.Markers) += 1;
   }
   R.Hours.reserve(Hours.size());

@@ -11,8 +11,8 @@
 
 // One span of the run: its measured rate and the laws' rates (NaN = unknown).
 struct TSpanFigures {
-  std::string Name;  // "whole run", "2026-01-31", "2026-01"
-  TLogTimeMs From = 0, To = 0;
+  std::string Name;  // "whole run", "2026-01-31", "2026-01" (local dates)
+  TRealTimeMs From = 0, To = 0;
   TRateFigure Measured;
   double FoucaultDegPerHour = UnknownFigure;
   double AiryDegPerHour = UnknownFigure;  // mean over the span's swings
@@ -20,9 +20,9 @@ struct TSpanFigures {
   double DeviationPercent = UnknownFigure;  // (measured - expected) / |expected|
 };
 
-// One clock hour with swings or markers.
+// One clock hour with swings or markers (the hour repeated when the clocks go back is two).
 struct THourFigures {
-  TLogTimeMs Start = 0;
+  TRealTimeMs Start = 0;
   TRateFigure Measured;
   double ExpectedDegPerHour = UnknownFigure;
   int MissedPasses = 0;
@@ -37,11 +37,11 @@ struct TReportFigures {
   // The unwrapped swing-plane angle of every swing, degrees (NaN where the log had none).
   std::vector<float> Unwrapped;
   // The fitted line through the whole run: its angle at MeanTime and its slope.
-  TLogTimeMs MeanTime = 0;
+  TRealTimeMs MeanTime = 0;
   double MeanAngleDeg = UnknownFigure;
 };
 
 // A gap between swings longer than this is unwrapped across with the expected rate, when known.
-inline constexpr TLogTimeMs UnwrapGapMs = 10 * 60 * 1000;
+inline constexpr int64_t UnwrapGapMs = 10 * 60 * 1000;
 
 TReportFigures ComputeReportFigures(const TReportInput& Input, double LatitudeDeg);

@@ -61,8 +61,9 @@ std::string ReportHtml(const TReportInput& In, const TReportFigures& F, const st
   H +=
       "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
   H += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n";
-  H += "<title>Precessa report " + Esc(S.Size() ? FormatIsoTime(S.Time.front()).substr(0, 16) : "") + " to " +
-       Esc(S.Size() ? FormatIsoTime(S.Time.back()).substr(0, 16) : "") + "</title>\n<style>" + Style +
+  const TLocalZone& Zone = In.Zone;
+  H += "<title>Precessa report " + Esc(S.Size() ? Zone.FormatIso(S.Time.front()).substr(0, 16) : "") + " to " +
+       Esc(S.Size() ? Zone.FormatIso(S.Time.back()).substr(0, 16) : "") + "</title>\n<style>" + Style +
        "</style>\n</head>\n<body>\n";
   H += "<h1>Foucault pendulum: report of the run</h1>\n";
 
@@ -71,8 +72,8 @@ std::string ReportHtml(const TReportInput& In, const TReportFigures& F, const st
   const auto Fact = [&H](const std::string& Name, const std::string& Value) {
     H += "<dt>" + Esc(Name) + "</dt><dd>" + Esc(Value) + "</dd>\n";
   };
-  Fact("First swing", S.Size() ? FormatIsoTime(S.Time.front()) : "none");
-  Fact("Last swing", S.Size() ? FormatIsoTime(S.Time.back()) : "none");
+  Fact("First swing", S.Size() ? Zone.FormatIso(S.Time.front()) : "none");
+  Fact("Last swing", S.Size() ? Zone.FormatIso(S.Time.back()) : "none");
   Fact("Span",
        S.Size() ? FormatNumber(static_cast<double>(S.Time.back() - S.Time.front()) / MsPerHour, 2) + " h" : "0 h");
   Fact("Swing records",

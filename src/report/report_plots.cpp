@@ -44,7 +44,7 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
   };
 
   {  // The unwrapped angle with the fitted and the expected line.
-    TSvgPlot P("plot-angle", "Swing-plane angle, unwrapped", TimeLabel, "angle (°)", true);
+    TSvgPlot P("plot-angle", "Swing-plane angle, unwrapped", TimeLabel, "angle (°)", &In.Zone);
     P.SetXRange(X0, X1);
     P.AddBand("measured", Blue, TimeBand(S, F.Unwrapped, X0, X1), JoinGapMs);
     const auto Line = [&](double SlopeDegPerHour) {
@@ -64,7 +64,7 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
   }
 
   {  // Hourly rates with error bars against the expected rate.
-    TSvgPlot P("plot-rate", "Precession rate, hour by hour", TimeLabel, "rate (°/h)", true);
+    TSvgPlot P("plot-rate", "Precession rate, hour by hour", TimeLabel, "rate (°/h)", &In.Zone);
     double H0 = F.Hours.empty() ? X0 : static_cast<double>(F.Hours.front().Start);
     double H1 = F.Hours.empty() ? X1 : static_cast<double>(F.Hours.back().Start + MsPerHour);
     P.SetXRange(H0, H1);
@@ -85,7 +85,7 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
     }
     if (F.Hours.size() <= static_cast<size_t>(TSvgPlot::PlotWidth / 4)) {
       std::vector<TPlotPoint> Expected;
-      TLogTimeMs Previous = 0;
+      TRealTimeMs Previous = 0;
       // Beside the hours with a measured rate only: a few swings at a start, with their settling
       // ellipse, would set the scale.
       for (const THourFigures& H : F.Hours) {
@@ -109,7 +109,7 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
   }
 
   {  // Semi-axes.
-    TSvgPlot P("plot-axes", "Ellipse: semi-major and semi-minor axis", TimeLabel, "semi-axis (mm)", true);
+    TSvgPlot P("plot-axes", "Ellipse: semi-major and semi-minor axis", TimeLabel, "semi-axis (mm)", &In.Zone);
     P.SetXRange(X0, X1);
     P.AddBand("semi-major axis", Blue, TimeBand(S, S.Major, X0, X1), JoinGapMs);
     P.AddBand("semi-minor axis (negative: clockwise)", Orange, TimeBand(S, S.Minor, X0, X1), JoinGapMs);
@@ -118,7 +118,7 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
   }
 
   {  // Period against time and against temperature.
-    TSvgPlot P("plot-period-time", "Period", TimeLabel, "period (s)", true);
+    TSvgPlot P("plot-period-time", "Period", TimeLabel, "period (s)", &In.Zone);
     P.SetXRange(X0, X1);
     P.AddBand("period", Purple, TimeBand(S, S.Period, X0, X1), JoinGapMs);
     P.SetEmptyNote("no swing with both centre-pass times");
@@ -130,7 +130,7 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
         T0 = std::min<double>(T0, S.Temperature[K]), T1 = std::max<double>(T1, S.Temperature[K]);
         Q0 = std::min<double>(Q0, S.Period[K]), Q1 = std::max<double>(Q1, S.Period[K]);
       }
-    TSvgPlot Q("plot-period-temperature", "Period against temperature", "temperature (°C)", "period (s)", false);
+    TSvgPlot Q("plot-period-temperature", "Period against temperature", "temperature (°C)", "period (s)");
     if (std::isfinite(T0)) {
       double A = T0, B = T1, C = Q0, D = Q1;
       ValueTicks(A, B, 8);
@@ -160,7 +160,7 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
         {"plot-pressure", "Air pressure", "pressure (hPa)", &S.Pressure, Green},
     };
     for (const TClimate& C : Climate) {
-      TSvgPlot P(C.Id, C.Title, TimeLabel, C.Axis, true);
+      TSvgPlot P(C.Id, C.Title, TimeLabel, C.Axis, &In.Zone);
       P.SetXRange(X0, X1);
       P.AddBand(C.Title, C.Colour, TimeBand(S, *C.Values, X0, X1), JoinGapMs);
       Add(P, C.Id, std::string("Climate: ") + C.Title,
@@ -169,7 +169,7 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
   }
 
   {  // Missed passes and markers per hour, stacked: markers above the missed passes.
-    TSvgPlot P("plot-missed", "Missed passes and markers per hour", TimeLabel, "count per hour", true);
+    TSvgPlot P("plot-missed", "Missed passes and markers per hour", TimeLabel, "count per hour", &In.Zone);
     double H0 = F.Hours.empty() ? X0 : static_cast<double>(F.Hours.front().Start);
     double H1 = F.Hours.empty() ? X1 : static_cast<double>(F.Hours.back().Start + MsPerHour);
     P.SetXRange(H0, H1);

@@ -1,5 +1,6 @@
 #include "report/report_run.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -93,16 +94,38 @@ bool WriteAll(std::FILE* F, const std::string& Text) {
   return Text.empty() || std::fwrite(Text.data(), 1, Text.size(), F) == Text.size();
 }
 
+// Opens a new temporary file for writing: never one that is there already, nor through a link
+// put at its name. nullptr with Error set when that cannot be done.
+std::FILE* OpenTemp(const fs::path& Temp, std::string& Error) {
+  const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (Fd < 0) {
+    const int Why = errno;
+    Error = "cannot write " + Temp.string() + ": " + std::strerror(Why) +
+            (Why == EEXIST || Why == ELOOP ? " (something is in the way at that name; it is left alone)" : "");
+    return nullptr;
+  }
+  std::FILE* F = ::fdopen(Fd, "wb");
+  if (!F) {
+    Error = "cannot write " + Temp.string() + ": " + std::strerror(errno);
+    ::close(Fd);
+    std::error_code Ec;
+    fs::remove(Temp, Ec);
+  }
+  return F;
+}
+
 // Writes a whole file through a temporary name in the same folder.
 bool WriteFile(const TOutFolder& Out, const std::string& Name, const std::string& Text, std::string& Error) {
   const fs::path Temp = Out.Temp(Name);
-  std::FILE* F = std::fopen(Temp.c_str(), "wb");
-  bool Ok = F && WriteAll(F, Text);
-  if (F && std::fclose(F) != 0) Ok = false;
+  std::FILE* F = OpenTemp(Temp, Error);
+  if (!F) return false;
+  bool Ok = WriteAll(F, Text);
+  int Why = Ok ? 0 : errno;
+  if (std::fclose(F) != 0 && Ok) Ok = false, Why = errno;
   std::error_code Ec;
   if (Ok) fs::rename(Temp, Out.Dir / Name, Ec);
   if (!Ok || Ec) {
-    Error = "cannot write " + (Out.Dir / Name).string() + ": " + (Ec ? Ec.message() : std::strerror(errno));
+    Error = "cannot write " + (Out.Dir / Name).string() + ": " + (Ec ? Ec.message() : std::strerror(Why));
     fs::remove(Temp, Ec);
     return false;
   }
@@ -159,14 +182,21 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
 
   // swings.csv is written while the logs are read; a year of swings is not kept whole.
   const fs::path CsvTemp = Folder.Temp("swings.csv");
-  std::FILE* Csv = std::fopen(CsvTemp.c_str(), "wb");
-  if (!Csv) return Fail("cannot write " + CsvTemp.string() + ": " + std::strerror(errno));
+  const auto RemoveFolderIfMade = [&] {
+    std::error_code Ec;
+    if (Folder.Created) fs::remove(Folder.Dir, Ec);  // only when still empty
+  };
+  std::FILE* Csv = OpenTemp(CsvTemp, Error);
+  if (!Csv) {
+    RemoveFolderIfMade();
+    return Fail(Error);
+  }
   std::string Buffer = SwingsCsvHeader();
   bool CsvOk = true;
   const auto Discard = [&] {
     std::error_code Ec;
     fs::remove(CsvTemp, Ec);
-    if (Folder.Created) fs::remove(Folder.Dir, Ec);  // only when still empty
+    RemoveFolderIfMade();
   };
 
   // Room for the swings at once: a record line is about 180 bytes.
@@ -180,10 +210,11 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
 
   TProgressBar Bar(Err, IsTerminal(Err));
   TDataLogMerge Merge;
-  if (Options.From) Merge.From = *Options.From;
-  if (Options.To) Merge.To = *Options.To;
+  // --from and --to are local times; in the hour the clocks repeat, the first of it.
+  if (Options.From) Merge.From = Input.Zone.FirstMomentOf(*Options.From);
+  if (Options.To) Merge.To = Input.Zone.FirstMomentOf(*Options.To);
   Merge.OnRecord = [&](const TDataLogRecord& R) {
-    AppendSwingsCsvRow(R, Buffer);
+    AppendSwingsCsvRow(R, Input.Zone, Buffer);
     if (Buffer.size() > (1 << 20)) {
       CsvOk = CsvOk && WriteAll(Csv, Buffer);
       Buffer.clear();
@@ -217,20 +248,27 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
                 " in " + std::to_string(Logs.size()) + " data log" + (Logs.size() == 1 ? "" : "s") +
                 "; nothing written");
   }
-  std::error_code Ec;
-  if (CsvOk) fs::rename(CsvTemp, Folder.Dir / "swings.csv", Ec);
-  if (!CsvOk || Ec) {
+  if (!CsvOk) {
     Discard();
     return Fail("cannot write " + (Folder.Dir / "swings.csv").string());
+  }
+  // The list of made files before any of them is in place, so that a later run may replace them.
+  std::string Manifest;
+  for (const char* Name : ReportFileNames) Manifest += std::string(Name) + "\n";
+  if (!WriteFile(Folder, ReportManifestName, Manifest, Error)) {
+    Discard();
+    return Fail(Error);
+  }
+  std::error_code Ec;
+  fs::rename(CsvTemp, Folder.Dir / "swings.csv", Ec);
+  if (Ec) {
+    Discard();
+    return Fail("cannot write " + (Folder.Dir / "swings.csv").string() + ": " + Ec.message());
   }
 
   const TReportFigures Figures = ComputeReportFigures(Input, Latitude);
   const std::vector<TReportPlot> Plots = MakeReportPlots(Input, Figures);
-  // The list of made files first, so that a later run may replace them.
-  std::string Manifest;
-  for (const char* Name : ReportFileNames) Manifest += std::string(Name) + "\n";
-  if (!WriteFile(Folder, ReportManifestName, Manifest, Error) ||
-      !WriteFile(Folder, "markers.csv", MarkersCsv(Input.Markers), Error) ||
+  if (!WriteFile(Folder, "markers.csv", MarkersCsv(Input.Markers, Input.Zone), Error) ||
       !WriteFile(Folder, "summary.json", SummaryJson(Input, Figures), Error) ||
       !WriteFile(Folder, "report.html", ReportHtml(Input, Figures, Plots, Context), Error))
     return Fail(Error);

@@ -17,8 +17,9 @@ std::string SummaryJson(const TReportInput& In, const TReportFigures& F) {
   const TSwingSeries& S = In.Swings;
   TJson J;
   J["records"] = S.Size();
-  J["first"] = S.Size() ? TJson(FormatIsoTime(S.Time.front())) : TJson(nullptr);
-  J["last"] = S.Size() ? TJson(FormatIsoTime(S.Time.back())) : TJson(nullptr);
+  const TLocalZone& Zone = In.Zone;
+  J["first"] = S.Size() ? TJson(Zone.FormatIso(S.Time.front())) : TJson(nullptr);
+  J["last"] = S.Size() ? TJson(Zone.FormatIso(S.Time.back())) : TJson(nullptr);
   J["span_hours"] = S.Size() ? TJson(static_cast<double>(S.Time.back() - S.Time.front()) / MsPerHour) : TJson(nullptr);
   J["latitude_deg"] = Figure(F.LatitudeDeg);
   J["rate_deg_per_h"] = Figure(F.Whole.Measured.RateDegPerHour);
@@ -30,7 +31,7 @@ std::string SummaryJson(const TReportInput& In, const TReportFigures& F) {
   TJson Hourly = TJson::array();
   for (const THourFigures& H : F.Hours) {
     if (H.Measured.Swings == 0) continue;
-    Hourly.push_back({{"start", FormatIsoTime(H.Start)},
+    Hourly.push_back({{"start", Zone.FormatIso(H.Start)},
                       {"n", H.Measured.Swings},
                       {"rate_deg_per_h", Figure(H.Measured.RateDegPerHour)},
                       {"rate_stderr_deg_per_h", Figure(H.Measured.StdErrDegPerHour)}});
@@ -47,10 +48,10 @@ std::string SummaryJson(const TReportInput& In, const TReportFigures& F) {
   J["files"] = In.Files;
   // The summary table's spans: the whole run, then its days (or months).
   TJson Spans = TJson::array();
-  const auto Span = [&Spans](const TSpanFigures& P) {
+  const auto Span = [&Spans, &Zone](const TSpanFigures& P) {
     Spans.push_back({{"span", P.Name},
-                     {"from", FormatIsoTime(P.From)},
-                     {"to", FormatIsoTime(P.To)},
+                     {"from", Zone.FormatIso(P.From)},
+                     {"to", Zone.FormatIso(P.To)},
                      {"n", P.Measured.Swings},
                      {"rate_deg_per_h", Figure(P.Measured.RateDegPerHour)},
                      {"rate_stderr_deg_per_h", Figure(P.Measured.StdErrDegPerHour)},

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "report/plot_ticks.h"
 
@@ -17,34 +19,57 @@ std::string Num(double V) {
 }  // namespace
 
 std::string XmlEscape(const std::string& Text) {
+  static constexpr std::string_view Replacement = "\xEF\xBF\xBD";  // U+FFFD
   std::string Out;
   Out.reserve(Text.size());
-  for (const char C : Text) {
-    switch (C) {
-      case '&':
-        Out += "&amp;";
-        break;
-      case '<':
-        Out += "&lt;";
-        break;
-      case '>':
-        Out += "&gt;";
-        break;
-      case '"':
-        Out += "&quot;";
-        break;
-      default:
-        // Control characters are not allowed in XML text.
-        if (static_cast<unsigned char>(C) < 0x20 && C != '\t' && C != '\n')
-          Out += '?';
-        else
-          Out += C;
+  const size_t N = Text.size();
+  const auto Byte = [&Text](size_t K) { return static_cast<unsigned char>(Text[K]); };
+  for (size_t K = 0; K < N;) {
+    const unsigned char C = Byte(K);
+    if (C < 0x80) {
+      switch (C) {
+        case '&':
+          Out += "&amp;";
+          break;
+        case '<':
+          Out += "&lt;";
+          break;
+        case '>':
+          Out += "&gt;";
+          break;
+        case '"':
+          Out += "&quot;";
+          break;
+        default:
+          // Control characters are not allowed in XML text.
+          Out += C < 0x20 && C != '\t' && C != '\n' ? '?' : static_cast<char>(C);
+      }
+      ++K;
+      continue;
     }
+    // A multi-byte sequence: its length from the lead byte, then its continuation bytes, then the
+    // code point's range (no overlong form, no surrogate, nothing beyond U+10FFFF).
+    const size_t Length = C >= 0xC2 && C <= 0xDF ? 2 : C >= 0xE0 && C <= 0xEF ? 3 : C >= 0xF0 && C <= 0xF4 ? 4 : 0;
+    uint32_t Point = Length == 2 ? C & 0x1F : Length == 3 ? C & 0x0F : C & 0x07;
+    size_t Got = 1;
+    while (Length > 0 && Got < Length && K + Got < N && (Byte(K + Got) & 0xC0) == 0x80)
+      Point = (Point << 6) | (Byte(K + Got++) & 0x3F);
+    const bool Whole = Length > 0 && Got == Length;
+    const bool Valid = Whole && !(Length == 3 && Point < 0x800) && !(Length == 4 && Point < 0x10000) &&
+                       !(Point >= 0xD800 && Point <= 0xDFFF) && Point <= 0x10FFFF && Point != 0xFFFE && Point != 0xFFFF;
+    if (Valid) {
+      Out.append(Text, K, Length);
+    } else {
+      Out += Replacement;
+    }
+    // A bad sequence is replaced as far as it went: the byte after it starts afresh.
+    K += Whole ? Length : std::max<size_t>(Got, 1);
   }
   return Out;
 }
 
-TSvgPlot::TSvgPlot(std::string Id, std::string Title, std::string XLabel, std::string YLabel, bool TimeAxis)
+TSvgPlot::TSvgPlot(std::string Id, std::string Title, std::string XLabel, std::string YLabel,
+                   const TLocalZone* TimeAxis)
     : FId(std::move(Id)),
       FTitle(std::move(Title)),
       FXLabel(std::move(XLabel)),
@@ -138,7 +163,8 @@ std::string TSvgPlot::Svg() const {
   const std::vector<TTick> YTicks = ValueTicks(Y0, Y1, 6);
   double X0 = FX0, X1 = FX1;
   const std::vector<TTick> XTicks =
-      FTimeAxis ? TimeTicks(static_cast<TLogTimeMs>(X0), static_cast<TLogTimeMs>(X1), 7) : ValueTicks(X0, X1, 8);
+      FTimeAxis ? TimeTicks(static_cast<TRealTimeMs>(X0), static_cast<TRealTimeMs>(X1), *FTimeAxis, 7)
+                : ValueTicks(X0, X1, 8);
 
   const auto PX = [&](double X) { return Left + (X - X0) / (X1 - X0) * PlotWidth; };
   const auto PY = [&](double Y) { return Top + PlotHeight - (Y - Y0) / (Y1 - Y0) * PlotHeight; };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/data_log_zone.h"
 #include "report/column_series.h"
 
 struct TPlotPoint {
@@ -27,8 +28,10 @@ class TSvgPlot {
   static constexpr int PlotWidth = Width - Left - Right;
   static constexpr int PlotHeight = Height - Top - Bottom;
 
-  // TimeAxis: x values are times (ms of the local calendar) and get date and clock labels.
-  TSvgPlot(std::string Id, std::string Title, std::string XLabel, std::string YLabel, bool TimeAxis);
+  // With a zone (TimeAxis) x values are real times and get local date and clock labels; the zone
+  // must outlive the plot.
+  TSvgPlot(std::string Id, std::string Title, std::string XLabel, std::string YLabel,
+           const TLocalZone* TimeAxis = nullptr);
 
   void SetXRange(double X0, double X1);
   // Without it the y range covers all the data.
@@ -65,7 +68,7 @@ class TSvgPlot {
   void DataYRange(double& Y0, double& Y1, bool& Any) const;
 
   std::string FId, FTitle, FXLabel, FYLabel;
-  bool FTimeAxis;
+  const TLocalZone* FTimeAxis;
   double FX0 = 0, FX1 = 1;
   bool FHaveYRange = false;
   double FY0 = 0, FY1 = 1;
@@ -73,5 +76,6 @@ class TSvgPlot {
   std::string FEmptyNote = "no data";
 };
 
-// Text for XML: & < > " escaped.
+// Text for XML: & < > " escaped, control characters as "?", and what is not UTF-8 (a stray
+// byte, a cut or overlong sequence, a surrogate) or not a character of XML as U+FFFD.
 std::string XmlEscape(const std::string& Text);

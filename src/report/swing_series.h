@@ -16,7 +16,7 @@ double SwingPeriodSeconds(const TDataLogRecord& Record);
 bool IsMissedPassMarker(const std::string& Text);
 
 struct TSwingSeries {
-  std::vector<TLogTimeMs> Time;
+  std::vector<TRealTimeMs> Time;
   std::vector<float> Angle;        // swing-plane angle as logged, degrees
   std::vector<float> Major;        // semi-major axis, mm
   std::vector<float> Minor;        // signed semi-minor axis, mm
@@ -32,6 +32,7 @@ struct TSwingSeries {
 
 // All that the reading gathered.
 struct TReportInput {
+  TLocalZone Zone;  // the times are real time, shown as local time of this zone
   TSwingSeries Swings;
   std::vector<TDataLogMarker> Markers;  // in time order
   std::vector<TBadLine> BadLines;       // the first MaxListedBadLines of them

@@ -28,10 +28,10 @@ std::string SwingsCsvHeader() {
   return H + ",ScreenShot\n";
 }
 
-void AppendSwingsCsvRow(const TDataLogRecord& R, std::string& Out) {
-  char Time[IsoTimeLength];
-  FormatIsoTimeTo(R.Time, Time);
-  Out.append(Time, IsoTimeLength);
+void AppendSwingsCsvRow(const TDataLogRecord& R, const TLocalZone& Zone, std::string& Out) {
+  char Time[TLocalZone::IsoZonedTimeLength];
+  Zone.FormatIsoTo(R.Time, Time);
+  Out.append(Time, TLocalZone::IsoZonedTimeLength);
   for (const double V : R.Value) {
     Out += ',';
     AppendNumber(V, Out);
@@ -49,8 +49,8 @@ std::string CsvCell(const std::string& Text) {
   return Q + "\"";
 }
 
-std::string MarkersCsv(const std::vector<TDataLogMarker>& Markers) {
+std::string MarkersCsv(const std::vector<TDataLogMarker>& Markers, const TLocalZone& Zone) {
   std::string Out = "time,text\n";
-  for (const TDataLogMarker& M : Markers) Out += FormatIsoTime(M.Time) + "," + CsvCell(M.Text) + "\n";
+  for (const TDataLogMarker& M : Markers) Out += Zone.FormatIso(M.Time) + "," + CsvCell(M.Text) + "\n";
   return Out;
 }

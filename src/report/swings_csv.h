@@ -12,10 +12,10 @@
 std::string SwingsCsvHeader();
 
 // Appends the row of a record, with its line feed.
-void AppendSwingsCsvRow(const TDataLogRecord& Record, std::string& Out);
+void AppendSwingsCsvRow(const TDataLogRecord& Record, const TLocalZone& Zone, std::string& Out);
 
 // The whole of markers.csv.
-std::string MarkersCsv(const std::vector<TDataLogMarker>& Markers);
+std::string MarkersCsv(const std::vector<TDataLogMarker>& Markers, const TLocalZone& Zone);
 
 // A text as one CSV cell: quoted when it holds a comma, a quote or a line break.
 std::string CsvCell(const std::string& Text);

@@ -64,6 +64,13 @@ TEST(DataLogLine, MarkersHeadersAndBadLines) {
       {std::string(Example).replace(Example.find(" 1203,"), 6, " 1.25,"), TDataLogLineKind::Bad, "not a number"},
       {std::string(Example).replace(Example.find("     305"), 8, "1FFFFFFFF"), TDataLogLineKind::Bad,
        "(Status) is not a number"},
+      // A long token is quoted cut short, before a character rather than inside one.
+      {std::string(Example).replace(Example.find(" 1203,"), 6, std::string(50, 'x') + ","), TDataLogLineKind::Bad,
+       "is not a number: \"" + std::string(40, 'x') + "…\""},
+      {std::string(Example).replace(Example.find(" 1203,"), 6, std::string(39, 'x') + "°°°,"), TDataLogLineKind::Bad,
+       "is not a number: \"" + std::string(39, 'x') + "…\""},
+      {std::string(Example).replace(Example.find(" 1203,"), 6, std::string(40, 'x') + ","), TDataLogLineKind::Bad,
+       "is not a number: \"" + std::string(40, 'x') + "\""},
   };
   TDataLogLine L;
   for (const TCase& C : Cases) {

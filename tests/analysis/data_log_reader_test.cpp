@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/time_zone.h"
 
 namespace {
 
@@ -144,6 +145,57 @@ TEST(DataLogMerge, UnreadableEmptyAndForeignFilesAreToldAndTheRestIsRead) {
   EXPECT_EQ(Reasons, Expected);
   const std::vector<int> Read = RootReadsAnyway ? std::vector<int>{9, 1} : std::vector<int>{1};
   EXPECT_EQ(Angles, Read);
+}
+
+// A file named again through its folder, through a link, through a path of another spelling, is
+// read once; two files of the same content are two files.
+TEST(DataLogFind, AFileNamedSeveralWaysIsReadOnce) {
+  TTempDir Dir;
+  const std::string Text = Header("26-01-01_10:00:00~  0") + Record("26-01-01_10:00:04~  0", 1) + "\n";
+  Write(Dir.Path() / "logs" / "a.log", Text);
+  Write(Dir.Path() / "logs" / "copy.log", Text);
+  std::filesystem::create_directory_symlink(Dir.Path() / "logs", Dir.Path() / "linked");
+  std::filesystem::create_symlink(Dir.Path() / "logs" / "a.log", Dir.Path() / "b.log");
+  std::vector<TBadLine> Problems;
+  const std::vector<std::string> Files =
+      FindDataLogs({Dir.Str() + "logs/a.log", Dir.Str() + "logs", Dir.Str() + "b.log", Dir.Str() + "linked",
+                    Dir.Str() + "logs/../logs/./a.log", Dir.Str() + "missing.log", Dir.Str() + "missing.log"},
+                   Problems);
+  EXPECT_EQ(Files, (std::vector<std::string>{Dir.Str() + "logs/a.log", Dir.Str() + "logs/copy.log"}));
+  EXPECT_EQ(Problems.size(), 2u);
+}
+
+// A run through the night the clocks go back, in two files: the console restarted in the
+// repeated hour. The records come in real-time order, each file in the order of its lines.
+TEST(DataLogMerge, TheRepeatedHourOfAutumnInRealTimeOrder) {
+  const TTimeZoneForTest Berlin("Europe/Berlin");
+  TTempDir Dir;
+  Write(Dir.Path() / "26-10-25_0150.log",
+        Header("26-10-25_01:50:00~  0") + Record("26-10-25_01:50:04~  0", 1) + "\n" +
+            Record("26-10-25_02:30:00~  0", 2) + "\n" + Record("26-10-25_02:59:59~999", 3) + "\n" +
+            Record("26-10-25_02:00:03~  0", 4) + "\n" + "26-10-25_02:10:00~  0** Talk Off\n");
+  Write(Dir.Path() / "26-10-25_0220.log", Header("26-10-25_02:20:00~  0") + Record("26-10-25_02:20:04~  0", 5) + "\n" +
+                                              Record("26-10-25_02:59:58~  0", 6) + "\n" +
+                                              Record("26-10-25_03:00:02~  0", 7) + "\n" +
+                                              // The clock set back by a few minutes by hand: the file's order is kept.
+                                              Record("26-10-25_02:58:00~  0", 8) + "\n");
+  std::vector<TBadLine> Problems;
+  TDataLogMerge Merge;
+  std::vector<int> Angles;
+  std::vector<TRealTimeMs> Times;
+  std::vector<std::string> Markers;
+  Merge.OnRecord = [&](const TDataLogRecord& R) {
+    Angles.push_back(static_cast<int>(R.Value[ColAngle]));
+    Times.push_back(R.Time);
+  };
+  Merge.OnMarker = [&](const TDataLogMarker& M) { Markers.push_back(Merge.Zone.FormatIso(M.Time) + " " + M.Text); };
+  EXPECT_EQ(Merge.Run(FindDataLogs({Dir.Str()}, Problems)), 8u);
+  EXPECT_EQ(Angles, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  ASSERT_EQ(Times.size(), 8u);
+  EXPECT_EQ(Merge.Zone.FormatIso(Times[3]), "2026-10-25T02:00:03.000+01:00");
+  EXPECT_EQ(Merge.Zone.FormatIso(Times[4]), "2026-10-25T02:20:04.000+01:00");
+  EXPECT_EQ(Times[6] - Times[2], MsPerHour + 2001);  // 02:59:59.999 summer time to 03:00:02 winter time
+  EXPECT_EQ(Markers, (std::vector<std::string>{"2026-10-25T02:10:00.000+01:00 Talk Off"}));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "report/column_series.h"
 #include "report/plot_ticks.h"
 #include "report/svg_plot.h"
+#include "support/time_zone.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ TEST(PlotTicks, RoundValuesCoveringTheData) {
 }
 
 TEST(PlotTicks, TimeAxesInClockTimesDaysOrMonths) {
+  const TTimeZoneForTest Utc("UTC");
+  const TLocalZone Zone;
   const auto At = [](int Mo, int D, int H, int Mi) { return *LogTimeOf(2026, Mo, D, H, Mi, 0, 0); };
   struct TCase {
     TLogTimeMs From, To;
@@ -70,7 +74,7 @@ TEST(PlotTicks, TimeAxesInClockTimesDaysOrMonths) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.First);
-    const std::vector<TTick> T = TimeTicks(C.From, C.To, 7);
+    const std::vector<TTick> T = TimeTicks(C.From, C.To, Zone, 7);
     ASSERT_GE(T.size(), 3u);
     EXPECT_LE(T.size(), 12u);
     EXPECT_EQ(T[0].Label, C.First);
@@ -81,9 +85,45 @@ TEST(PlotTicks, TimeAxesInClockTimesDaysOrMonths) {
       EXPECT_LE(K.Value, C.To);
     }
   }
-  const std::vector<TTick> Night = TimeTicks(At(3, 10, 22, 0), At(3, 11, 2, 0), 7);
+  const std::vector<TTick> Night = TimeTicks(At(3, 10, 22, 0), At(3, 11, 2, 0), Zone, 7);
   EXPECT_EQ(Night[2].Label, "00:00");
   EXPECT_EQ(Night[2].Label2, "2026-03-11");
+}
+
+// Where the clocks change, the axis runs on in real time and its labels are the local clock's:
+// the hour skipped in spring is not marked, the hour repeated in autumn is marked once.
+TEST(PlotTicks, TimeAxesAcrossAChangeOfDaylightSaving) {
+  const TTimeZoneForTest Berlin("Europe/Berlin");
+  const TLocalZone Zone;
+  const auto Utc = [](int Mo, int D, int H) { return *LogTimeOf(2026, Mo, D, H, 0, 0, 0); };
+  struct TCase {
+    const char* Name;
+    TRealTimeMs From, To;  // 23:00 local the evening before to 05:00 local
+    std::vector<std::string> Labels;
+    TRealTimeMs TwoToThree;  // from the tick before 03:00 to 03:00
+  } Cases[] = {
+      {"spring", Utc(3, 28, 22), Utc(3, 29, 3), {"23:00", "00:00", "01:00", "03:00", "04:00", "05:00"}, MsPerHour},
+      {"autumn",
+       Utc(10, 24, 21),
+       Utc(10, 25, 4),
+       {"23:00", "00:00", "01:00", "02:00", "03:00", "04:00", "05:00"},
+       2 * MsPerHour},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::vector<TTick> T = TimeTicks(C.From, C.To, Zone, 8);
+    std::vector<std::string> Labels;
+    for (size_t K = 0; K < T.size(); ++K) {
+      Labels.push_back(T[K].Label);
+      if (K > 0) {
+        EXPECT_GT(T[K].Value, T[K - 1].Value);
+      }
+    }
+    ASSERT_EQ(Labels, C.Labels);
+    const size_t Three = static_cast<size_t>(std::find(Labels.begin(), Labels.end(), "03:00") - Labels.begin());
+    EXPECT_EQ(T[Three].Value - T[Three - 1].Value, static_cast<double>(C.TwoToThree));
+    EXPECT_EQ(T[0].Value, static_cast<double>(C.From));
+  }
 }
 
 // However many swings lie behind it, a plot holds one stroke per pixel column at most.
@@ -93,7 +133,7 @@ TEST(SvgPlot, ADrawingStaysSmallWhateverTheNumberOfPoints) {
   for (const int Points : {1000, 2'000'000}) {
     TColumnSeries S(0, 1, TSvgPlot::PlotWidth);
     for (int K = 0; K < Points; ++K) S.Add(static_cast<double>(K) / Points, std::sin(K * 0.001) * 100);
-    TSvgPlot P("plot-test", "A <test> & more", "x (s)", "y (mm)", false);
+    TSvgPlot P("plot-test", "A <test> & more", "x (s)", "y (mm)");
     P.SetXRange(0, 1);
     P.AddBand("sine & co", "#1f5fbf", S);
     const std::string Svg = P.Svg();
@@ -108,7 +148,9 @@ TEST(SvgPlot, ADrawingStaysSmallWhateverTheNumberOfPoints) {
 }
 
 TEST(SvgPlot, AnEmptyPlotSaysSoAndStillHasItsAxes) {
-  TSvgPlot P("plot-empty", "Period", "local time", "period (s)", true);
+  const TTimeZoneForTest Utc("UTC");
+  const TLocalZone Zone;
+  TSvgPlot P("plot-empty", "Period", "local time", "period (s)", &Zone);
   P.SetXRange(static_cast<double>(*LogTimeOf(2026, 3, 10, 9, 0, 0, 0)),
               static_cast<double>(*LogTimeOf(2026, 3, 10, 15, 0, 0, 0)));
   P.AddBand("period", "#7b3fa0", TColumnSeries(0, 1, 10));
@@ -117,6 +159,35 @@ TEST(SvgPlot, AnEmptyPlotSaysSoAndStillHasItsAxes) {
   EXPECT_NE(Svg.find("no swing with both centre-pass times"), std::string::npos);
   EXPECT_NE(Svg.find(">12:00<"), std::string::npos);
   EXPECT_NE(Svg.find(">period (s)<"), std::string::npos);
+}
+
+// Text from the logs (file names, quoted tokens) may hold any bytes; what goes into the page is
+// well-formed XML and keeps every valid character.
+TEST(SvgPlot, XmlEscapeKeepsUtf8AndReplacesWhatIsNot) {
+  const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+  struct TCase {
+    std::string Text, Escaped;
+  } Cases[] = {
+      {"a<b & \"c\">", "a&lt;b &amp; &quot;c&quot;&gt;"},
+      {"tab\tcr\rbell\x07", "tab\tcr?bell?"},
+      {"°/h ± 52° Nord – ok 𝜋", "°/h ± 52° Nord – ok 𝜋"},  // two, three and four bytes
+      {"a\xff"
+       "b",
+       "a" + R + "b"},          // a byte that never begins a character
+      {"\x80", R},              // a lone continuation byte
+      {"a\xC3", "a" + R},       // cut at the end
+      {"\xC3(", R + "("},       // cut by an ASCII byte, which stays
+      {"\xE2\x82", R},          // three bytes cut after two
+      {"\xC0\xAF", R + R},      // overlong '/' (C0 never begins one)
+      {"\xE0\x80\xAF", R},      // overlong in three bytes
+      {"\xED\xA0\x80", R},      // a surrogate
+      {"\xF4\x90\x80\x80", R},  // beyond U+10FFFF
+      {"\xEF\xBF\xBE", R},      // U+FFFE is no character of XML
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    EXPECT_EQ(XmlEscape(C.Text), C.Escaped);
+  }
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "analysis/precession_laws.h"
 #include "log_writer.h"
 #include "report_rig.h"
+#include "support/time_zone.h"
 
 namespace {
 
@@ -32,6 +35,8 @@ struct TThreeHours {
     }
     Folder = W.Folder();
   }
+  // Local time here is UTC, whatever the machine's zone, so the times shown are those logged.
+  TTimeZoneForTest Utc{"UTC"};
   TTempDir Dir;
   std::string Folder;
   int Records = 0;
@@ -51,8 +56,8 @@ TEST(ReportOutputs, SummaryCsvAndPageOfARunAcrossMidnight) {
                           "deviation_percent", "hourly", "missed_passes", "markers", "bad_lines"})
     EXPECT_TRUE(J.contains(Key)) << Key;
   EXPECT_EQ(J["records"], Logs.Records);
-  EXPECT_EQ(J["first"], "2026-03-09T22:30:04.000");
-  EXPECT_EQ(J["last"], "2026-03-10T01:30:00.000");
+  EXPECT_EQ(J["first"], "2026-03-09T22:30:04.000+00:00");
+  EXPECT_EQ(J["last"], "2026-03-10T01:30:00.000+00:00");
   EXPECT_DOUBLE_EQ(J["span_hours"].get<double>(), 3.0 - 4.0 / 3600);
   EXPECT_EQ(J["latitude_deg"], 50.0);
   // The angles are logged in whole degrees and wrap at 180; the rate comes back all the same.
@@ -66,9 +71,9 @@ TEST(ReportOutputs, SummaryCsvAndPageOfARunAcrossMidnight) {
   EXPECT_TRUE(J["bad_lines"].empty());
   // Four clock hours: 22:30-23:00, 23, 00, 01:00-01:30.
   ASSERT_EQ(J["hourly"].size(), 4u);
-  EXPECT_EQ(J["hourly"][0]["start"], "2026-03-09T22:00:00.000");
+  EXPECT_EQ(J["hourly"][0]["start"], "2026-03-09T22:00:00.000+00:00");
   EXPECT_EQ(J["hourly"][1]["n"], 900);
-  EXPECT_EQ(J["hourly"][3]["start"], "2026-03-10T01:00:00.000");
+  EXPECT_EQ(J["hourly"][3]["start"], "2026-03-10T01:00:00.000+00:00");
   for (const auto& H : J["hourly"]) EXPECT_NEAR(H["rate_deg_per_h"].get<double>(), Rate, 0.05 * std::fabs(Rate));
 
   // swings.csv: a header and one row per record, in time order, numbers as numbers.
@@ -78,7 +83,7 @@ TEST(ReportOutputs, SummaryCsvAndPageOfARunAcrossMidnight) {
   EXPECT_EQ(Rows[0][1], "Status");
   EXPECT_EQ(Rows[0][20], "Angle");
   EXPECT_EQ(Rows[0][27], "Baro");
-  EXPECT_EQ(Rows[1][0], "2026-03-09T22:30:04.000");
+  EXPECT_EQ(Rows[1][0], "2026-03-09T22:30:04.000+00:00");
   EXPECT_EQ(Rows[1][1], "773");  // 0x305
   EXPECT_EQ(Rows[1][20], "150");
   EXPECT_EQ(Rows[1][27], "10132");
@@ -87,7 +92,7 @@ TEST(ReportOutputs, SummaryCsvAndPageOfARunAcrossMidnight) {
   const auto Markers = R.Csv("markers.csv");
   ASSERT_EQ(Markers.size(), 4u);
   EXPECT_EQ(Markers[0], (std::vector<std::string>{"time", "text"}));
-  EXPECT_EQ(Markers[1], (std::vector<std::string>{"2026-03-09T22:30:00.000", "Drive Enabled"}));
+  EXPECT_EQ(Markers[1], (std::vector<std::string>{"2026-03-09T22:30:00.000+00:00", "Drive Enabled"}));
 
   // The page: well-formed, every plot in it, nothing fetched from outside.
   EXPECT_EQ(XmlLint(R.Folder / "report.html"), "");
@@ -157,8 +162,8 @@ TEST(ReportOutputs, FromAndToCutTheRun) {
   ASSERT_EQ(R.Status, 0) << R.Err;
   const nlohmann::json J = R.Summary();
   EXPECT_EQ(J["records"], 1350);
-  EXPECT_EQ(J["first"], "2026-03-09T23:00:00.000");
-  EXPECT_EQ(J["last"], "2026-03-10T00:29:56.000");
+  EXPECT_EQ(J["first"], "2026-03-09T23:00:00.000+00:00");
+  EXPECT_EQ(J["last"], "2026-03-10T00:29:56.000+00:00");
   EXPECT_EQ(J["markers"], 1);  // the header of the new day's files is no marker; the miss at 23:36:40 is
   EXPECT_EQ(R.Csv("swings.csv").size(), 1351u);
 }
@@ -193,7 +198,7 @@ TEST(ReportOutputs, AFileItDidNotMakeIsNeverOverwritten) {
   // Its own files it replaces...
   const TReportResult Again = RunReportWith({"--from", "2026-03-10", Logs.Folder}, Folder);
   ASSERT_EQ(Again.Status, 0) << Again.Err;
-  EXPECT_EQ(Again.Summary()["first"], "2026-03-10T00:00:00.000");
+  EXPECT_EQ(Again.Summary()["first"], "2026-03-10T00:00:00.000+00:00");
   // ...but not one that somebody else put there.
   TTempDir Other;
   std::ofstream(Other.Path() / "summary.json") << "{\"mine\": true}\n";
@@ -202,6 +207,59 @@ TEST(ReportOutputs, AFileItDidNotMakeIsNeverOverwritten) {
   EXPECT_NE(Refused.Err.find("summary.json exists and was not made by precessa-report"), std::string::npos);
   EXPECT_EQ(ReadFile(Other.Path() / "summary.json"), "{\"mine\": true}\n");
   EXPECT_FALSE(fs::exists(Other.Path() / "report.html"));
+}
+
+// Something at the name of a temporary file (a link planted to make the report write elsewhere,
+// a folder) stops the run with a message and is neither written through nor put in place; the
+// run after it, with the way clear, makes the report.
+TEST(ReportOutputs, ATemporaryFileIsNeverOpenedThroughWhatIsInTheWay) {
+  TThreeHours Logs(-11.0);
+  enum TPlant { Link, Folder };
+  const std::string Name[] = {"swings.csv", ".precessa-report", "markers.csv", "summary.json", "report.html"};
+  for (const std::string& File : Name) {
+    for (const TPlant Plant : {Link, Folder}) {
+      SCOPED_TRACE(File + (Plant == Link ? " link" : " folder"));
+      TTempDir Out;
+      const fs::path Folder = Out.Path() / "r", Victim = Out.Path() / "victim.txt";
+      fs::create_directories(Folder);
+      std::ofstream(Victim) << "not the report's\n";
+      const fs::path Temp = Folder / ("." + File + ".part-" + std::to_string(::getpid()));
+      if (Plant == Link)
+        fs::create_symlink(Victim, Temp);
+      else
+        fs::create_directory(Temp);
+      const TReportResult R = RunReportWith({Logs.Folder}, Folder);
+      EXPECT_EQ(R.Status, 1);
+      EXPECT_NE(R.Err.find("cannot write " + Temp.string()), std::string::npos) << R.Err;
+      EXPECT_EQ(ReadFile(Victim), "not the report's\n");
+      EXPECT_FALSE(fs::is_symlink(Folder / File));
+      EXPECT_EQ(fs::is_symlink(Temp), Plant == Link);
+      fs::remove(Temp);
+      const TReportResult Again = RunReportWith({Logs.Folder}, Folder);
+      EXPECT_EQ(Again.Status, 0) << Again.Err;
+      EXPECT_EQ(XmlLint(Folder / "report.html"), "");
+    }
+  }
+}
+
+// Bytes that are not UTF-8 in a log line and in a file's name: the page stays well-formed, the
+// reason quotes the token cut short.
+TEST(ReportOutputs, APageOfLogsWithBytesThatAreNotUtf8IsWellFormed) {
+  TThreeHours Logs(-11.0);
+  const std::string Odd = Logs.Folder + "odd\xff\xfe name.log";
+  std::ofstream(Odd) << "26-03-10_02:00:00~  0**Precessa v 2025-11-02\n"
+                     << "26-03-10_02:00:00~  0 , \xff\xff" << std::string(60, '9') << ", 1203, 2406,\n"
+                     << "\xc3\x28 no stamp\n";
+  TTempDir Out;
+  const TReportResult R = RunReportWith({Logs.Folder}, Out.Path() / "r");
+  ASSERT_EQ(R.Status, 0) << R.Err;
+  EXPECT_EQ(XmlLint(R.Folder / "report.html"), "");
+  const nlohmann::json J = R.Summary();
+  ASSERT_EQ(J["bad_lines"].size(), 2u);
+  const std::string Reason = J["bad_lines"][0]["reason"];
+  EXPECT_NE(Reason.find("9999…\""), std::string::npos) << Reason;
+  EXPECT_LT(Reason.size(), 100u);
+  EXPECT_NE(R.File("report.html").find("odd\xEF\xBF\xBD\xEF\xBF\xBD name.log"), std::string::npos);
 }
 
 }  // namespace
