@@ -141,6 +141,13 @@ TPendulumTrial Trial(double Ppm, double RingS = 0, double Hours = 16) {
 TEST(SuspensionFit, SimulatedSuspensions) {
   std::vector<TTrialCase> Cases;
   Cases.push_back({"10 ppm", Trial(10), 10});
+  {
+    // The plane turning the other way, the stiff axis in the other quadrant.
+    TTrialCase C{"10 ppm at 120 degrees, southern", Trial(10), 10};
+    C.Trial.LatitudeDeg = -45;
+    C.Trial.StiffAxisDeg = 120;
+    Cases.push_back(C);
+  }
   Cases.push_back({"none", Trial(0), NaN, true});
   Cases.push_back({"10 ppm with a ring of 600 s", Trial(10, 600), NaN, false, "10 ppm"});
   {
