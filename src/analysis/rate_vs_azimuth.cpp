@@ -63,7 +63,19 @@ TRateVsAzimuth FitRateVsAzimuth(std::span<const TSwingRow> Rows) {
     Fit.Add(X, Rate, Weight);
   }
 
+  // The minor axis against the azimuth, swing by swing.
+  double MinorSum[AzimuthBinCount] = {};
+  int MinorCount[AzimuthBinCount] = {};
+  for (const TSwingRow& Row : Rows) {
+    if (!UsableSwingRow(Row)) continue;
+    const int B = AzimuthBinOf(Row.AngleDeg);
+    ++Result.Bins[B].Swings;
+    if (!std::isfinite(Row.SemiMinorMm)) continue;
+    MinorSum[B] += Row.SemiMinorMm;
+    ++MinorCount[B];
+  }
   for (int B = 0; B < AzimuthBinCount; ++B) {
+    if (MinorCount[B] > 0) Result.Bins[B].MinorAxisMm = MinorSum[B] / MinorCount[B];
     const TBinSums& S = Sums[B];
     TAzimuthBin& Bin = Result.Bins[B];
     Bin.Blocks = S.Blocks;

@@ -9,6 +9,7 @@
 #include <array>
 #include <limits>
 #include <string>
+#include <vector>
 
 inline constexpr double UnknownSuspensionFigure = std::numeric_limits<double>::quiet_NaN();
 
@@ -26,6 +27,15 @@ struct TAzimuthBin {
   double Hours = 0;                                   // the time those stretches span
   double RateDegPerHour = UnknownSuspensionFigure;    // their mean rate, positive counter-clockwise
   double StdErrDegPerHour = UnknownSuspensionFigure;  // from their scatter; needs two stretches
+  int Swings = 0;                                     // records whose azimuth lies in the bin
+  double MinorAxisMm = UnknownSuspensionFigure;       // their mean signed minor axis
+};
+
+// A half hour's mean of the period (the amplitude's part removed) and of the temperature.
+struct TPeriodPoint {
+  double TemperatureC = 0;
+  double PeriodS = 0;
+  int Swings = 0;
 };
 
 // rate(theta) = Mean + Amplitude sin 2(theta - Phase), in degrees per hour.
@@ -68,4 +78,8 @@ struct TSuspensionFigures {
   double ExpansionPpmPerK = UnknownSuspensionFigure;
   double ExpansionPpmPerKStdErr = UnknownSuspensionFigure;
   std::string ThermalReason;
+  // The fitted line for a plot: PeriodAtMeanS (1 + PeriodPpmPerK 1e-6 (T - MeanTemperatureC)).
+  double MeanTemperatureC = UnknownSuspensionFigure;
+  double PeriodAtMeanS = UnknownSuspensionFigure;
+  std::vector<TPeriodPoint> PeriodPoints;  // in time order, also while the slope is unknown
 };

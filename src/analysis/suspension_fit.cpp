@@ -1,5 +1,7 @@
 #include "analysis/suspension_fit.h"
 
+#include <utility>
+
 #include "analysis/anisotropy_fit.h"
 #include "analysis/rate_vs_azimuth.h"
 #include "analysis/suspension_blocks.h"
@@ -39,8 +41,9 @@ void FillAnisotropy(TSuspensionFigures& F, std::span<const TSwingRow> Rows) {
 }
 
 void FillThermal(TSuspensionFigures& F, std::span<const TSwingRow> Rows) {
-  const TThermalFit Fit = FitThermal(Rows, F.AzimuthCoveredDeg >= MinAzimuthCoveredDeg);
+  TThermalFit Fit = FitThermal(Rows, F.AzimuthCoveredDeg >= MinAzimuthCoveredDeg);
   F.TemperatureRangeK = Fit.TemperatureRangeK;
+  F.PeriodPoints = std::move(Fit.Points);
   if (!Fit.Known) {
     F.ThermalReason = Fit.Reason;
     return;
@@ -49,6 +52,8 @@ void FillThermal(TSuspensionFigures& F, std::span<const TSwingRow> Rows) {
   F.PeriodPpmPerKStdErr = Fit.PeriodPpmPerKStdErr;
   F.ExpansionPpmPerK = 2 * Fit.PeriodPpmPerK;
   F.ExpansionPpmPerKStdErr = 2 * Fit.PeriodPpmPerKStdErr;
+  F.MeanTemperatureC = Fit.MeanTemperatureC;
+  F.PeriodAtMeanS = Fit.PeriodAtMeanS;
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ TThermalFit FitThermal(std::span<const TSwingRow> Rows, bool WithAzimuthTerms) {
     Blocks.push_back(Mean);
   }
   Fit.Blocks = static_cast<int>(Blocks.size());
+  Fit.Points.reserve(Blocks.size());
+  for (const TThermalBlock& B : Blocks) Fit.Points.push_back({B.TemperatureC, B.PeriodS, static_cast<int>(B.Swings)});
   if (Blocks.empty()) {
     Fit.Reason = "no swing records with a period and a temperature";
     return Fit;
@@ -100,5 +102,7 @@ TThermalFit FitThermal(std::span<const TSwingRow> Rows, bool WithAzimuthTerms) {
   Fit.AzimuthTerms = WithAzimuthTerms;
   Fit.PeriodPpmPerK = Line.Coefficient(1);
   Fit.PeriodPpmPerKStdErr = Line.StdErr(1);
+  Fit.MeanTemperatureC = Mean;
+  Fit.PeriodAtMeanS = Reference * (1 + Line.Coefficient(0) * 1e-6);
   return Fit;
 }

@@ -10,7 +10,9 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
+#include "analysis/suspension_figures.h"
 #include "logging/swing_row.h"
 
 inline constexpr double ThermalBlockSeconds = 1800;
@@ -25,6 +27,9 @@ struct TThermalFit {
   double PeriodPpmPerK = 0;
   double PeriodPpmPerKStdErr = 0;
   bool AzimuthTerms = false;  // whether the anisotropy's terms were fitted beside it
+  double MeanTemperatureC = 0;
+  double PeriodAtMeanS = 0;          // the line's period at the mean temperature
+  std::vector<TPeriodPoint> Points;  // the half-hour means
 };
 
 // The records in time order; settling swings and records without a period, an amplitude or a

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -175,7 +176,17 @@ TEST(SuspensionFit, SimulatedSuspensions) {
     const TSuspensionFigures F = FitSuspension(SimulateSwings(C.Trial));
     Results.push_back(F);
     const TRateVsAzimuth& R = F.RateVsAzimuth;
+    int BinnedSwings = 0;
+    for (const TAzimuthBin& Bin : R.Bins) BinnedSwings += Bin.Swings;
+    EXPECT_EQ(BinnedSwings, F.Swings);
     if (!std::isnan(C.SplitPpm)) {
+      // The ellipse opens one way on one side of the stiff axis, the other way on the other.
+      double Widest = 0, Narrowest = 0;
+      for (const TAzimuthBin& Bin : R.Bins)
+        if (std::isfinite(Bin.MinorAxisMm))
+          Widest = std::max(Widest, Bin.MinorAxisMm), Narrowest = std::min(Narrowest, Bin.MinorAxisMm);
+      EXPECT_GT(Widest, 1.0);
+      EXPECT_LT(Narrowest, -1.0);
       EXPECT_NEAR(F.AnisotropyPpm, C.SplitPpm, 0.2 * C.SplitPpm);
       EXPECT_LT(AzimuthDistance(F.StiffAxisDeg, C.Trial.StiffAxisDeg), 10);
       EXPECT_GT(F.AnisotropyPpmStdErr, 0);
@@ -205,6 +216,12 @@ TEST(SuspensionFit, SimulatedSuspensions) {
       EXPECT_NEAR(F.ExpansionPpmPerK, 2 * F.PeriodPpmPerK, 1e-9);
       EXPECT_GT(F.PeriodPpmPerKStdErr, 0);
       EXPECT_LT(F.PeriodPpmPerKStdErr, 0.1 * C.PeriodPpmPerK);
+      // The half hours lie on the line, but for the anisotropy's few ppm.
+      ASSERT_GT(F.PeriodPoints.size(), 90u);
+      for (const TPeriodPoint& P : F.PeriodPoints) {
+        const double Line = F.PeriodAtMeanS * (1 + F.PeriodPpmPerK * 1e-6 * (P.TemperatureC - F.MeanTemperatureC));
+        EXPECT_NEAR((P.PeriodS / Line - 1) * 1e6, 0, 4.0) << P.TemperatureC;
+      }
     }
   }
 }
