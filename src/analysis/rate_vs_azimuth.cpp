@@ -27,12 +27,15 @@ TRateVsAzimuth FitRateVsAzimuth(std::span<const TSwingRow> Rows) {
   constexpr double Rad = std::numbers::pi / 180.0;
   TRateVsAzimuth Result;
   for (int B = 0; B < AzimuthBinCount; ++B) Result.Bins[B].CentreDeg = (B + 0.5) * AzimuthBinWidthDeg;
-  if (CountUsableSwingRows(Rows) == 0) {
+  if (Rows.empty()) {
     Result.Reason = "no swing records";
     return Result;
   }
 
   TBinSums Sums[AzimuthBinCount];
+  // The minor axis against the azimuth, swing by swing; every usable record lies in a block.
+  double MinorSum[AzimuthBinCount] = {};
+  int MinorCount[AzimuthBinCount] = {};
   TLinearFit Fit(3);
   const TSwingRow& Origin = Rows.front();
   for (const TRowBlock& Block : SplitSwingRows(Rows, RateBlockSeconds)) {
@@ -42,6 +45,12 @@ TRateVsAzimuth FitRateVsAzimuth(std::span<const TSwingRow> Rows) {
     for (size_t I = Block.Begin; I < Block.End; ++I) {
       const TSwingRow& Row = Rows[I];
       if (!UsableSwingRow(Row)) continue;
+      const int RowBin = AzimuthBinOf(Row.AngleDeg);
+      ++Result.Bins[RowBin].Swings;
+      if (std::isfinite(Row.SemiMinorMm)) {
+        MinorSum[RowBin] += Row.SemiMinorMm;
+        ++MinorCount[RowBin];
+      }
       const double T = SecondsSince(Row, Origin);
       if (Line.N == 0) First = T;
       Last = T;
@@ -63,17 +72,6 @@ TRateVsAzimuth FitRateVsAzimuth(std::span<const TSwingRow> Rows) {
     Fit.Add(X, Rate, Weight);
   }
 
-  // The minor axis against the azimuth, swing by swing.
-  double MinorSum[AzimuthBinCount] = {};
-  int MinorCount[AzimuthBinCount] = {};
-  for (const TSwingRow& Row : Rows) {
-    if (!UsableSwingRow(Row)) continue;
-    const int B = AzimuthBinOf(Row.AngleDeg);
-    ++Result.Bins[B].Swings;
-    if (!std::isfinite(Row.SemiMinorMm)) continue;
-    MinorSum[B] += Row.SemiMinorMm;
-    ++MinorCount[B];
-  }
   for (int B = 0; B < AzimuthBinCount; ++B) {
     if (MinorCount[B] > 0) Result.Bins[B].MinorAxisMm = MinorSum[B] / MinorCount[B];
     const TBinSums& S = Sums[B];
@@ -89,7 +87,13 @@ TRateVsAzimuth FitRateVsAzimuth(std::span<const TSwingRow> Rows) {
     }
   }
 
-  const double Covered = AzimuthCoveredDeg(Rows);
+  int Swings = 0;
+  for (const TAzimuthBin& Bin : Result.Bins) Swings += Bin.Swings;
+  if (Swings == 0) {
+    Result.Reason = "no swing records";
+    return Result;
+  }
+  const double Covered = AzimuthCoveredDeg(Result.Bins);
   if (Covered < MinAzimuthCoveredDeg) {
     Result.Reason = AzimuthCoverageReason(Covered);
     return Result;

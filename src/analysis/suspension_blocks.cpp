@@ -51,21 +51,11 @@ int AzimuthBinOf(double AngleDeg) {
   return Bin < AzimuthBinCount ? Bin : AzimuthBinCount - 1;
 }
 
-double AzimuthCoveredDeg(std::span<const TSwingRow> Rows) {
-  std::array<int, AzimuthBinCount> Count{};
-  for (const TSwingRow& Row : Rows)
-    if (UsableSwingRow(Row)) ++Count[AzimuthBinOf(Row.AngleDeg)];
+double AzimuthCoveredDeg(const std::array<TAzimuthBin, AzimuthBinCount>& Bins) {
   int Covered = 0;
-  for (int C : Count)
-    if (C >= MinSwingsPerAzimuthBin) ++Covered;
+  for (const TAzimuthBin& Bin : Bins)
+    if (Bin.Swings >= MinSwingsPerAzimuthBin) ++Covered;
   return Covered * AzimuthBinWidthDeg;
-}
-
-int CountUsableSwingRows(std::span<const TSwingRow> Rows) {
-  int N = 0;
-  for (const TSwingRow& Row : Rows)
-    if (UsableSwingRow(Row)) ++N;
-  return N;
 }
 
 std::string AzimuthCoverageReason(double CoveredDeg) {

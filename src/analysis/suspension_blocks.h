@@ -5,11 +5,13 @@
 // standard errors from their scatter where single swings, correlated from one to the next, would
 // not. Settling swings, gaps and a clock that steps back end a block.
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "analysis/suspension_figures.h"
 #include "logging/swing_row.h"
 
 // Swings further apart than this are not consecutive.
@@ -36,11 +38,8 @@ inline double SecondsSince(const TSwingRow& Row, const TSwingRow& Origin) {
 int AzimuthBinOf(double AngleDeg);
 
 // How much of the half turn the plane has swept: 10 degrees for each azimuth bin that holds at
-// least MinSwingsPerBin usable records.
+// least MinSwingsPerAzimuthBin usable records.
 inline constexpr int MinSwingsPerAzimuthBin = 30;
-double AzimuthCoveredDeg(std::span<const TSwingRow> Rows);
+double AzimuthCoveredDeg(const std::array<TAzimuthBin, AzimuthBinCount>& Bins);
 // The reason an azimuth figure waits: "the plane has turned through 40 of the 90 degrees needed".
 std::string AzimuthCoverageReason(double CoveredDeg);
-
-// Usable records in the rows.
-int CountUsableSwingRows(std::span<const TSwingRow> Rows);

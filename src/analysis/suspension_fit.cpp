@@ -60,9 +60,9 @@ void FillThermal(TSuspensionFigures& F, std::span<const TSwingRow> Rows) {
 
 TSuspensionFigures FitSuspension(std::span<const TSwingRow> Rows) {
   TSuspensionFigures F;
-  F.Swings = CountUsableSwingRows(Rows);
-  F.AzimuthCoveredDeg = AzimuthCoveredDeg(Rows);
   F.RateVsAzimuth = FitRateVsAzimuth(Rows);
+  for (const TAzimuthBin& Bin : F.RateVsAzimuth.Bins) F.Swings += Bin.Swings;
+  F.AzimuthCoveredDeg = AzimuthCoveredDeg(F.RateVsAzimuth.Bins);
   FillAnisotropy(F, Rows);
   FillThermal(F, Rows);
   return F;
