@@ -1,7 +1,8 @@
 // What a keeper's trial costs: the console beside its simulator at --speed max, from the demo
 // parameter set, the link's UDP loopback path in the loop, as the console program runs it
 // (without the window's repaints). A few simulated hours are run and their CPU time is reported
-// as CPU seconds per simulated day (counter "cpu_s_per_simulated_day") and per simulated week.
+// as CPU seconds per simulated day (counter "cpu_s_per_simulated_day") and per simulated week,
+// with the simulator's integration step as the argument, in ticks of 0.1 ms (the console's is 10).
 
 #include <benchmark/benchmark.h>
 
@@ -28,9 +29,10 @@ double ProcessCpuSeconds() {
 }
 
 struct TSimulatedConsole {
-  TSimulatedConsole() {
+  explicit TSimulatedConsole(int StepTicks) {
     TBobSimulatorOptions S;
     S.Lockstep = true;  // as the console's simulator on simulated time
+    S.Controller.StepTicks = StepTicks;
     Simulator = std::make_unique<TBobSimulator>(S);
     Simulator->Bind("127.0.0.1", 0);
     Console.Messages.ReceiveTimeOutMs = 0;
@@ -54,7 +56,7 @@ void BM_SimulatedDayAtMaxSpeed(benchmark::State& State) {
   char* Argv[] = {Name, nullptr};
   std::unique_ptr<QGuiApplication> App;
   if (!QGuiApplication::instance()) App = std::make_unique<QGuiApplication>(Argc, Argv);
-  TSimulatedConsole Run;
+  TSimulatedConsole Run(static_cast<int>(State.range(0)));
   double Cpu = 0;
   for (auto _ : State) {
     const double Start = ProcessCpuSeconds();
@@ -66,6 +68,6 @@ void BM_SimulatedDayAtMaxSpeed(benchmark::State& State) {
   State.counters["cpu_s_per_simulated_week"] = 7 * Cpu / Days;
   State.counters["exchanges"] = static_cast<double>(Run.Schedule.SendTicks());
 }
-BENCHMARK(BM_SimulatedDayAtMaxSpeed)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SimulatedDayAtMaxSpeed)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
