@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 #include "sim/bob_controller.h"
@@ -69,6 +70,10 @@ struct TFlawCase {
   double Expected;
   double Tolerance;  // absolute
 };
+
+void PrintTo(const TFlawCase& C, std::ostream* Out) {
+  *Out << C.Name;
+}
 
 TPendulumOptions Free(double AzimuthDeg, double EllipseMm = 0) {
   TPendulumOptions O;
