@@ -123,6 +123,11 @@ void TBobController::Advance(int64_t Ticks) {
 void TBobController::Step(int64_t Ticks) {
   const int64_t T0 = FNow;
   const int64_t T1 = FNow + Ticks;
+  // The temperature drifts over minutes: the rod follows it every 0.1 s.
+  if (FPendulum.HasExpansion() && T0 >= FNextTemperatureTick) {
+    FPendulum.SetTemperature(FClimate.TemperatureAt(static_cast<double>(T0) / TicksPerSecond));
+    FNextTemperatureTick = T0 + TicksPerSecond / 10;
+  }
   double Ax = 0, Ay = 0;
   DriveAcceleration(T0, T1, Ax, Ay);
   const TVec3 P0 = FPendulum.Position();

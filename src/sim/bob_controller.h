@@ -100,6 +100,7 @@ class TBobController {
   TClimate FClimate;
   TDdsClock FDds;
   int64_t FNow = 0;
+  int64_t FNextTemperatureTick = 0;  // when the rod next takes the hall's temperature
 
   TEepromImage FEeprom;
   TControllerSettings FSettings;

@@ -67,13 +67,23 @@ void TBobSimulator::Handle(const uint8_t* Bytes, size_t Size, const sockaddr_in&
 
 int TBobSimulator::HandleArrived() {
   int Commands = 0;
-  std::array<uint8_t, ReceiveCapacity> Buffer;
-  size_t Size = 0;
-  sockaddr_in From{};
-  for (int K = 0; K < MaxDatagramsPerPoll && FEndpoint.Receive(Buffer.data(), Buffer.size(), Size, From); ++K) {
-    const uint64_t Before = FCounts.Commands;
-    Handle(Buffer.data(), Size, From);  // Size may exceed the buffer: never a command
-    Commands += static_cast<int>(FCounts.Commands - Before);
+  // A few at a time, in one system call each: the last call of a poll usually finds fewer than
+  // it asked for, which says that none is left without asking again.
+  constexpr size_t Batch = 8;
+  std::array<uint8_t, ReceiveCapacity * Batch> Buffers;
+  std::array<size_t, Batch> Sizes{};
+  std::array<sockaddr_in, Batch> From{};
+  for (int Taken = 0; Taken < MaxDatagramsPerPoll;) {
+    const size_t Asked = std::min<size_t>(Batch, static_cast<size_t>(MaxDatagramsPerPoll - Taken));
+    const size_t Got = FEndpoint.ReceiveMany(Buffers.data(), ReceiveCapacity, Asked, Sizes.data(), From.data());
+    for (size_t K = 0; K < Got; ++K) {
+      const uint64_t Before = FCounts.Commands;
+      // Sizes[K] may exceed the buffer: never a command.
+      Handle(Buffers.data() + K * ReceiveCapacity, Sizes[K], From[K]);
+      Commands += static_cast<int>(FCounts.Commands - Before);
+    }
+    Taken += static_cast<int>(Got);
+    if (Got < Asked) break;
   }
   return Commands;
 }

@@ -1,8 +1,10 @@
 #include "sim/bobsim_arguments.h"
 
-#include <algorithm>
+#include <QCommandLineParser>
+#include <QStringList>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace {
@@ -41,6 +43,20 @@ bool ParseListen(const std::string& Value, TBobSimArguments& Out, std::string& E
   return true;
 }
 
+// The options with a value, as the parser knows them (without the dashes).
+const char* const ValuedOptions[] = {"listen",       "latitude",   "amplitude",          "ellipse",   "azimuth",
+                                     "damping-time", "anisotropy", "anisotropy-azimuth", "ring-time", "expansion",
+                                     "fault",        "seed",       "state-file"};
+
+// The argument as the user wrote it that the parser names Name: for the messages.
+std::string Written(const std::vector<std::string>& Args, const std::string& Name) {
+  for (const std::string& A : Args) {
+    const std::string Bare = A.substr(0, A.find('='));
+    if (Bare == "--" + Name || Bare == "-" + Name) return A;
+  }
+  return "--" + Name;
+}
+
 }  // namespace
 
 std::string BobSimUsage() {
@@ -56,6 +72,15 @@ std::string BobSimUsage() {
          "                       counter-clockwise seen from above (default 0)\n"
          "  --azimuth DEG        starting swing direction, from east towards north (default 0)\n"
          "  --damping-time S     1/e time of the undriven amplitude, 0 for none (default 10800)\n"
+         "  --anisotropy PPM     the support is stiffer along one azimuth: the swing's frequency\n"
+         "                       there is higher by PPM parts per million (default 0, round)\n"
+         "  --anisotropy-azimuth DEG\n"
+         "                       the stiff azimuth, from east towards north, modulo 180 (default 0)\n"
+         "  --ring-time SECONDS  a Charron ring damps the ellipse's minor axis with this 1/e time\n"
+         "                       (default 0, no ring)\n"
+         "  --expansion PPM_PER_K\n"
+         "                       the rod grows by PPM_PER_K parts per million per kelvin of the\n"
+         "                       simulated hall's temperature (default 0; steel about 11 to 17)\n"
          "  --lockstep           each command advances the pendulum by exactly 90 ms\n"
          "  --fault LIST         misbehave, e.g. drop=0.1,short=0.05,long=0.05,corrupt=0.05,\n"
          "                       skip=0.02,repeat=0.02,delay=0.1:50ms,silence-after=600s\n"
@@ -68,41 +93,57 @@ std::string BobSimUsage() {
 bool ParseBobSimArguments(const std::vector<std::string>& Args, TBobSimArguments& Out, std::string& Error) {
   Out.Options.Controller.StateFilePath = DefaultStateFile;
   TPendulumOptions& Pendulum = Out.Options.Controller.Pendulum;
-  for (size_t K = 0; K < Args.size(); ++K) {
-    std::string Name = Args[K];
-    std::optional<std::string> Inline;
-    if (const size_t Equals = Name.find('='); Name.rfind("--", 0) == 0 && Equals != std::string::npos) {
-      Inline = Name.substr(Equals + 1);
-      Name = Name.substr(0, Equals);
+
+  QCommandLineParser Parser;
+  Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  Parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
+  Parser.addOption(QCommandLineOption("version"));
+  Parser.addOption(QCommandLineOption("lockstep"));
+  for (const char* Name : ValuedOptions) Parser.addOption(QCommandLineOption(Name, QString(), "value"));
+
+  QStringList Line{"precessa-bobsim"};
+  for (const std::string& A : Args) Line << QString::fromStdString(A);
+  if (!Parser.parse(Line)) {
+    if (const QStringList Unknown = Parser.unknownOptionNames(); !Unknown.isEmpty()) {
+      Error = "unknown option \"" + Written(Args, Unknown.front().toStdString()) + "\"";
+    } else {
+      // The only other complaint: an option at the end without its value.
+      for (const char* Name : ValuedOptions) {
+        if (!Args.empty() && Written(Args, Name) == Args.back() && Args.back().find('=') == std::string::npos)
+          Error = "--" + std::string(Name) + " needs a value";
+      }
+      if (Error.empty()) Error = Parser.errorText().toStdString();
     }
-    if (Name == "--help" || Name == "-h") {
+    return false;
+  }
+  if (const QStringList Extra = Parser.positionalArguments(); !Extra.isEmpty()) {
+    Error = "unknown option \"" + Extra.front().toStdString() + "\"";
+    return false;
+  }
+
+  // In the order given, so that the first bad one is named and the last of a repeated one wins.
+  std::map<std::string, int> Seen;
+  for (const QString& Option : Parser.optionNames()) {
+    std::string Bare = Option.toStdString();
+    if (Bare == "h" || Bare == "help") {
       Out.ShowHelp = true;
       continue;
     }
-    if (Name == "--version") {
+    if (Bare == "version") {
       Out.ShowVersion = true;
       continue;
     }
-    if (Name == "--lockstep") {
+    if (Bare == "lockstep") {
       Out.Options.Lockstep = true;
       continue;
     }
-    static const char* const Valued[] = {"--listen",       "--latitude", "--amplitude", "--ellipse",   "--azimuth",
-                                         "--damping-time", "--fault",    "--seed",      "--state-file"};
-    if (std::find(std::begin(Valued), std::end(Valued), Name) == std::end(Valued)) {
-      Error = "unknown option \"" + Args[K] + "\"";
-      return false;
-    }
-    if (!Inline && K + 1 >= Args.size()) {
-      Error = Name + " needs a value";
-      return false;
-    }
-    const std::string Value = Inline ? *Inline : Args[++K];
+    const std::string Name = "--" + Bare;
+    const std::string Value = Parser.values(Option).at(Seen[Bare]++).toStdString();
     auto RealIn = [&](double Low, double High, double& Target) {
       const std::optional<double> V = Real(Value);
       if (!V || *V < Low || *V > High) {
-        Error = Name + " needs a number from " + std::to_string(static_cast<int>(Low)) + " to " +
-                std::to_string(static_cast<int>(High)) + ", not \"" + Value + "\"";
+        Error = Name + " needs a number from " + std::to_string(static_cast<long long>(Low)) + " to " +
+                std::to_string(static_cast<long long>(High)) + ", not \"" + Value + "\"";
         return false;
       }
       Target = *V;
@@ -121,6 +162,14 @@ bool ParseBobSimArguments(const std::vector<std::string>& Args, TBobSimArguments
       Ok = RealIn(-360, 360, Pendulum.AzimuthDeg);
     } else if (Name == "--damping-time") {
       Ok = RealIn(0, 1e9, Pendulum.DampingTimeSeconds);
+    } else if (Name == "--anisotropy") {
+      Ok = RealIn(0, 100000, Pendulum.AnisotropyPpm);
+    } else if (Name == "--anisotropy-azimuth") {
+      Ok = RealIn(-360, 360, Pendulum.AnisotropyAzimuthDeg);
+    } else if (Name == "--ring-time") {
+      Ok = RealIn(0, 1e9, Pendulum.RingTimeSeconds);
+    } else if (Name == "--expansion") {
+      Ok = RealIn(-1000, 1000, Pendulum.ExpansionPpmPerK);
     } else if (Name == "--fault") {
       const std::optional<TFaultPlan> Plan = ParseFaultPlan(Value, Error);
       Ok = Plan.has_value();

@@ -14,6 +14,8 @@ class TClimate {
  public:
   explicit TClimate(uint64_t Seed);
   TClimateReading At(double Seconds) const;
+  // The hall's temperature in degrees Celsius, unrounded: what the pendulum's rod feels.
+  double TemperatureAt(double Seconds) const;
 
  private:
   double FPhase[4];

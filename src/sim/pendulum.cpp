@@ -8,9 +8,22 @@ TPendulum::TPendulum(const TPendulumOptions& O) {
   FGravity = O.Gravity;
   FOmega = 2 * std::numbers::pi / O.PeriodSeconds;
   FLength = FGravity / (FOmega * FOmega);
+  FReferenceLength = FLength;
   FDampingRate = O.DampingTimeSeconds > 0 ? 2.0 / O.DampingTimeSeconds : 0.0;
   const double Latitude = O.LatitudeDeg * std::numbers::pi / 180;
   FEarthRotation = {0, EarthRotationRate * std::cos(Latitude), EarthRotationRate * std::sin(Latitude)};
+
+  if (O.AnisotropyPpm != 0) {
+    // Frequencies sqrt(1 + e) and sqrt(1 - e) times the mean one, their ratio 1 + split.
+    const double Ratio2 = (1 + O.AnisotropyPpm * 1e-6) * (1 + O.AnisotropyPpm * 1e-6);
+    FStiffK = FOmega * FOmega * (Ratio2 - 1) / (Ratio2 + 1);
+    const double Stiff = O.AnisotropyAzimuthDeg * std::numbers::pi / 180;
+    FStiffX = std::cos(Stiff);
+    FStiffY = std::sin(Stiff);
+  }
+  FRingRate = O.RingTimeSeconds > 0 ? 1.0 / O.RingTimeSeconds : 0.0;
+  FExpansionPerK = O.ExpansionPpmPerK * 1e-6;
+  FReferenceTemperature = O.ReferenceTemperatureC;
 
   // Start at the end of the major axis, moving along the minor axis.
   const double A = std::clamp(O.AmplitudeMm, 0.0, 0.9 * FLength * 1000) / 1000;
@@ -26,12 +39,45 @@ double TPendulum::Energy() const {
   return FGravity * FPosition.Z + 0.5 * Dot(FVelocity, FVelocity);
 }
 
+double TPendulum::InertialAngularMomentum() const {
+  const double X = FPosition.X, Y = FPosition.Y;
+  return X * FVelocity.Y - Y * FVelocity.X + FEarthRotation.Z * (X * X + Y * Y);
+}
+
+void TPendulum::SetTemperature(double Celsius) {
+  if (FExpansionPerK == 0) return;
+  const double Length = FReferenceLength * (1 + FExpansionPerK * (Celsius - FReferenceTemperature));
+  if (!(Length > 0) || Length == FLength) return;
+  const double K = Length / FLength;
+  FPosition = {K * FPosition.X, K * FPosition.Y, Length + K * (FPosition.Z - FLength)};
+  FVelocity = K * FVelocity;
+  FLength = Length;
+}
+
 void TPendulum::Rate(const double* S, double DriveX, double DriveY, double* D) const {
   // Free forces: gravity, Coriolis -2 Omega x v, damping and the drive.
   const double Vx = S[3], Vy = S[4], Vz = S[5];
   const double Ox = FEarthRotation.X, Oy = FEarthRotation.Y, Oz = FEarthRotation.Z;
-  const double Fx = -2 * (Oy * Vz - Oz * Vy) - FDampingRate * Vx + DriveX;
-  const double Fy = -2 * (Oz * Vx - Ox * Vz) - FDampingRate * Vy + DriveY;
+  double Fx = -2 * (Oy * Vz - Oz * Vy) - FDampingRate * Vx + DriveX;
+  double Fy = -2 * (Oz * Vx - Ox * Vz) - FDampingRate * Vy + DriveY;
+  if (FStiffK != 0) {
+    // Stiffer along u = (FStiffX, FStiffY), softer along w = (-FStiffY, FStiffX).
+    const double Along = S[0] * FStiffX + S[1] * FStiffY;
+    const double Across = S[1] * FStiffX - S[0] * FStiffY;
+    Fx -= FStiffK * (Along * FStiffX + Across * FStiffY);
+    Fy -= FStiffK * (Along * FStiffY - Across * FStiffX);
+  }
+  if (FRingRate != 0) {
+    // A push along the azimuthal direction whose torque is -rate times the angular momentum in
+    // the inertial frame; never more than the rate times the bob's speed in that frame.
+    const double R2 = S[0] * S[0] + S[1] * S[1];
+    if (R2 > 1e-12) {
+      const double Momentum = S[0] * Vy - S[1] * Vx + Oz * R2;
+      const double K = FRingRate * Momentum / R2;
+      Fx += K * S[1];
+      Fy -= K * S[0];
+    }
+  }
   const double Fz = -FGravity - 2 * (Ox * Vy - Oy * Vx) - FDampingRate * Vz;
   // The rod's pull along the rod vector R keeps the bob on its sphere: R.A + V.V = 0.
   const double Rx = S[0], Ry = S[1], Rz = S[2] - FLength;

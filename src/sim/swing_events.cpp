@@ -38,7 +38,15 @@ TSwingEvents TSwingEventFinder::Find(double T0, const TVec3& P0, const TVec3& V0
   }
   if (Rv1 < -ApproachThreshold) FApproaching = true;
 
-  // Rim coil: the horizontal distance crosses its radius.
+  // Rim coil: the horizontal distance crosses its radius. Most steps stay well inside or well
+  // outside it, which the squared distances tell without a square root.
+  const double Rim2 = FRimRadius * FRimRadius;
+  const double Margin = 1e-9 * Rim2;
+  const double Q0 = P0.X * P0.X + P0.Y * P0.Y;
+  const double Q1 = P1.X * P1.X + P1.Y * P1.Y;
+  const bool BothInside = Q0 < Rim2 - Margin && Q1 < Rim2 - Margin;
+  const bool BothOutside = Q0 > Rim2 + Margin && Q1 > Rim2 + Margin;
+  if (BothInside || BothOutside) return Events;
   const double R0 = P0.Horizontal();
   const double R1 = P1.Horizontal();
   if (R0 < FRimRadius && R1 >= FRimRadius) {

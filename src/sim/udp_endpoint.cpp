@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -72,6 +73,30 @@ bool TUdpEndpoint::Receive(uint8_t* Buffer, size_t Capacity, size_t& Size, socka
   if (Result < 0) return false;
   Size = static_cast<size_t>(Result);
   return true;
+}
+
+size_t TUdpEndpoint::ReceiveMany(uint8_t* Buffers, size_t Capacity, size_t Count, size_t* Sizes,
+                                 sockaddr_in* From) const {
+  if (FSocket < 0 || Count == 0) return 0;
+  constexpr size_t Most = 64;
+  Count = std::min(Count, Most);
+  iovec Parts[Most];
+  mmsghdr Headers[Most];
+  for (size_t K = 0; K < Count; ++K) {
+    Parts[K] = {Buffers + K * Capacity, Capacity};
+    Headers[K] = {};
+    Headers[K].msg_hdr.msg_name = &From[K];
+    Headers[K].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+    Headers[K].msg_hdr.msg_iov = &Parts[K];
+    Headers[K].msg_hdr.msg_iovlen = 1;
+  }
+  int Result;
+  do {
+    Result = ::recvmmsg(FSocket, Headers, static_cast<unsigned>(Count), MSG_TRUNC, nullptr);
+  } while (Result < 0 && errno == EINTR);
+  if (Result <= 0) return 0;
+  for (int K = 0; K < Result; ++K) Sizes[K] = Headers[K].msg_len;
+  return static_cast<size_t>(Result);
 }
 
 void TUdpEndpoint::SendTo(const uint8_t* Bytes, size_t Size, const sockaddr_in& To) const {

@@ -31,6 +31,10 @@ class TUdpEndpoint {
   // Takes one waiting datagram into Buffer (at most Capacity bytes kept); its full length in
   // Size and its sender in From. False when none is waiting.
   bool Receive(uint8_t* Buffer, size_t Capacity, size_t& Size, sockaddr_in& From) const;
+  // Takes up to Count waiting datagrams in one call: datagram K into Buffers + K * Capacity (at
+  // most Capacity bytes kept), its full length in Sizes[K] and its sender in From[K]. Returns how
+  // many were taken; fewer than Count means none was left waiting.
+  size_t ReceiveMany(uint8_t* Buffers, size_t Capacity, size_t Count, size_t* Sizes, sockaddr_in* From) const;
   void SendTo(const uint8_t* Bytes, size_t Size, const sockaddr_in& To) const;
 
  private:

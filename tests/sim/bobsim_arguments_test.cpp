@@ -19,6 +19,9 @@ TBobSimArguments Parse(const std::vector<std::string>& Args) {
 TEST(BobSimArgumentsTest, DefaultsListenOnLoopbackWithTheHallsPendulum) {
   const TBobSimArguments A = Parse({});
   EXPECT_EQ(A.Host, "127.0.0.1");
+  EXPECT_EQ(A.Options.Controller.Pendulum.AnisotropyPpm, 0.0);
+  EXPECT_EQ(A.Options.Controller.Pendulum.RingTimeSeconds, 0.0);
+  EXPECT_EQ(A.Options.Controller.Pendulum.ExpansionPpmPerK, 0.0);
   EXPECT_EQ(A.Port, 8888);
   EXPECT_FALSE(A.Options.AllowNonLoopback);
   EXPECT_FALSE(A.Options.Lockstep);
@@ -31,9 +34,31 @@ TEST(BobSimArgumentsTest, DefaultsListenOnLoopbackWithTheHallsPendulum) {
 }
 
 TEST(BobSimArgumentsTest, EveryOption) {
-  const TBobSimArguments A = Parse({"--listen", "127.0.0.1:0", "--latitude", "-33.9", "--amplitude=150", "--ellipse",
-                                    "-4.5", "--azimuth", "90", "--damping-time", "0", "--lockstep", "--fault",
-                                    "drop=0.5,delay=0.1:5ms", "--seed", "77", "--state-file", "/tmp/x.eeprom"});
+  const TBobSimArguments A = Parse({"--listen",
+                                    "127.0.0.1:0",
+                                    "--latitude",
+                                    "-33.9",
+                                    "--amplitude=150",
+                                    "--ellipse",
+                                    "-4.5",
+                                    "--azimuth",
+                                    "90",
+                                    "--damping-time",
+                                    "0",
+                                    "--lockstep",
+                                    "--fault",
+                                    "drop=0.5,delay=0.1:5ms",
+                                    "--seed",
+                                    "77",
+                                    "--state-file",
+                                    "/tmp/x.eeprom",
+                                    "--anisotropy",
+                                    "12.5",
+                                    "--anisotropy-azimuth=135",
+                                    "--ring-time",
+                                    "600",
+                                    "--expansion",
+                                    "-0.5"});
   EXPECT_EQ(A.Port, 0);
   EXPECT_FALSE(A.Options.AllowNonLoopback);
   EXPECT_EQ(A.Options.Controller.Pendulum.LatitudeDeg, -33.9);
@@ -47,6 +72,13 @@ TEST(BobSimArgumentsTest, EveryOption) {
   EXPECT_EQ(A.Options.Seed, 77u);
   EXPECT_EQ(A.Options.Controller.Seed, 77u);
   EXPECT_EQ(A.Options.Controller.StateFilePath, "/tmp/x.eeprom");
+  EXPECT_EQ(A.Options.Controller.Pendulum.AnisotropyPpm, 12.5);
+  EXPECT_EQ(A.Options.Controller.Pendulum.AnisotropyAzimuthDeg, 135.0);
+  EXPECT_EQ(A.Options.Controller.Pendulum.RingTimeSeconds, 600.0);
+  EXPECT_EQ(A.Options.Controller.Pendulum.ExpansionPpmPerK, -0.5);
+  // The last of a repeated option wins.
+  EXPECT_EQ(Parse({"--latitude", "10", "--latitude=20"}).Options.Controller.Pendulum.LatitudeDeg, 20.0);
+  EXPECT_TRUE(Parse({"-h"}).ShowHelp);
   EXPECT_TRUE(Parse({"--help"}).ShowHelp);
   EXPECT_TRUE(Parse({"--version"}).ShowVersion);
   EXPECT_FALSE(Parse({"--lockstep"}).ShowVersion);
@@ -87,7 +119,12 @@ TEST(BobSimArgumentsTest, RefusesBadArguments) {
                                                      {"--state-file", ""},
                                                      {"--verbose"},
                                                      {"extra"},
-                                                     {"--latitude=nan"}};
+                                                     {"--latitude=nan"},
+                                                     {"--anisotropy", "-1"},
+                                                     {"--anisotropy"},
+                                                     {"--anisotropy-azimuth", "400"},
+                                                     {"--ring-time", "-5"},
+                                                     {"--expansion", "steel"}};
   for (const auto& Args : Bad) {
     TBobSimArguments A;
     std::string Error;
@@ -95,6 +132,27 @@ TEST(BobSimArgumentsTest, RefusesBadArguments) {
     EXPECT_FALSE(Error.empty()) << Args[0];
   }
   EXPECT_NE(BobSimUsage().find("--lockstep"), std::string::npos);
+  EXPECT_NE(BobSimUsage().find("--ring-time"), std::string::npos);
+}
+
+TEST(BobSimArgumentsTest, SaysWhatIsWrongInItsOwnWords) {
+  const std::pair<std::vector<std::string>, std::string> Cases[] = {
+      {{"--verbose"}, "unknown option \"--verbose\""},
+      {{"--verbose=3"}, "unknown option \"--verbose=3\""},
+      {{"--lockstep", "extra"}, "unknown option \"extra\""},
+      {{"--seed", "1", "--listen"}, "--listen needs a value"},
+      {{"--latitude", "91"}, "--latitude needs a number from -90 to 90, not \"91\""},
+      {{"--ring-time=-1"}, "--ring-time needs a number from 0 to 1000000000, not \"-1\""},
+      {{"--amplitude", "-1", "--latitude", "91"}, "--amplitude needs a number from 0 to 1000, not \"-1\""},
+      {{"--seed", "x"}, "--seed needs a whole number, not \"x\""},
+      {{"--ellipse", "300"}, "--ellipse must not be larger than --amplitude"},
+  };
+  for (const auto& [Args, Message] : Cases) {
+    TBobSimArguments A;
+    std::string Error;
+    EXPECT_FALSE(ParseBobSimArguments(Args, A, Error)) << Message;
+    EXPECT_EQ(Error, Message);
+  }
 }
 
 }  // namespace

@@ -71,6 +71,27 @@ TEST(PendulumPhysicsTest, CentrePassTimesAddUpToThePeriod) {
   }
 }
 
+// A coarser integration step, for long trials: 5 ms steps see the same driven swing, its centre
+// passes within a tick of those of the 1 ms steps.
+TEST(PendulumPhysicsTest, FiveMillisecondStepsKeepThePassTimes) {
+  TBobControllerOptions Fine = QuietOptions(3 * 3600);
+  TBobControllerOptions Coarse = Fine;
+  Coarse.StepTicks = 50;
+  TBobController A(Fine), B(Coarse);
+  const TCommandBuilder Command = UsualCommand().Set(BobWire::CommandBit::EnableDrive);
+  int Passes = 0;
+  for (int K = 0; K < 3000; ++K) {  // 4.5 minutes
+    const TReportBytes Ra = Exchange(A, Command), Rb = Exchange(B, Command);
+    ASSERT_EQ(HasBit(Ra, BobWire::StatusBit::SeenCenter_Cap), HasBit(Rb, BobWire::StatusBit::SeenCenter_Cap)) << K;
+    if (!HasBit(Ra, BobWire::StatusBit::SeenCenter_Cap)) continue;
+    ++Passes;
+    EXPECT_NEAR(ReportWord(Ra, 13), ReportWord(Rb, 13), 1) << K;
+  }
+  EXPECT_GT(Passes, 100);
+  EXPECT_NEAR(A.Pendulum().Position().X, B.Pendulum().Position().X, 1e-5);
+  EXPECT_NEAR(A.Pendulum().Position().Y, B.Pendulum().Position().Y, 1e-5);
+}
+
 struct TPrecessionCase {
   double LatitudeDeg;
   double EllipseMm;
