@@ -51,6 +51,27 @@ std::string SpanRow(const TSpanFigures& P) {
          Cell(P.ExpectedDegPerHour, 3) + Cell(P.DeviationPercent, 2) + "</tr>\n";
 }
 
+// What could not be read, and the copies read once.
+std::string ReadingSections(const TReportInput& In) {
+  std::string H;
+  if (!In.Unreadable.empty()) {
+    H += "<h2 id=\"unreadable\">Not read</h2>\n<table class=\"unreadable\">\n<thead><tr><th>Folder or file</th>"
+         "<th>Reason</th></tr></thead>\n<tbody>\n";
+    for (const TBadLine& U : In.Unreadable) H += "<tr><td>" + Esc(U.File) + "</td><td>" + Esc(U.Reason) + "</td></tr>\n";
+    H += "</tbody>\n</table>\n";
+  }
+  if (!In.Duplicates.empty()) {
+    H += "<h2 id=\"duplicates\">Copies read once</h2>\n<p>These data logs repeat the records of another (same "
+         "times, same values); each record is counted once.</p>\n<table class=\"duplicates\">\n<thead><tr>"
+         "<th>Data log</th><th>Repeats</th><th>Records</th></tr></thead>\n<tbody>\n";
+    for (const TDuplicateRecords& D : In.Duplicates)
+      H += "<tr><td>" + Esc(D.File) + "</td><td>" + Esc(D.Of) + "</td><td class=\"n\">" + std::to_string(D.Records) +
+           "</td></tr>\n";
+    H += "</tbody>\n</table>\n";
+  }
+  return H;
+}
+
 }  // namespace
 
 std::string ReportHtml(const TReportInput& In, const TReportFigures& F, const std::vector<TReportPlot>& Plots,
@@ -66,6 +87,12 @@ std::string ReportHtml(const TReportInput& In, const TReportFigures& F, const st
        Esc(S.Size() ? Zone.FormatIso(S.Time.back()).substr(0, 16) : "") + "</title>\n<style>" + Style +
        "</style>\n</head>\n<body>\n";
   H += "<h1>Foucault pendulum: report of the run</h1>\n";
+  if (In.Partial()) {
+    H += "<p class=\"warn\" id=\"partial\"><strong>This report is partial:</strong> " +
+         std::to_string(In.Unreadable.size()) + " folder" + (In.Unreadable.size() == 1 ? "" : "s") +
+         " or file" + (In.Unreadable.size() == 1 ? "" : "s") +
+         " could not be read, and the logs in them are missing (see <a href=\"#unreadable\">below</a>).</p>\n";
+  }
 
   // The run's facts.
   H += "<dl class=\"facts\">\n";
@@ -106,6 +133,8 @@ std::string ReportHtml(const TReportInput& In, const TReportFigures& F, const st
     H += "<h2>" + Esc(P.Heading) + "</h2>\n<figure>\n" + P.Svg + "<figcaption>" + Esc(P.Caption) +
          "</figcaption>\n</figure>\n";
   }
+
+  H += ReadingSections(In);
 
   // Bad lines and unusable files, the first of them.
   if (In.BadLineCount > 0) {
