@@ -76,8 +76,8 @@ std::vector<std::string> OutOfOrder(const std::vector<TRealTimeMs>& Times, const
   std::vector<ptrdiff_t> Before(N, -1);
   for (size_t P = 0; P < N; ++P) {
     const TRealTimeMs T = Times[Checked[P]];
-    const auto It = std::upper_bound(Tails.begin(), Tails.end(), T,
-                                     [&](TRealTimeMs V, size_t Q) { return V < Times[Checked[Q]]; });
+    const auto It =
+        std::upper_bound(Tails.begin(), Tails.end(), T, [&](TRealTimeMs V, size_t Q) { return V < Times[Checked[Q]]; });
     if (It != Tails.begin()) Before[P] = static_cast<ptrdiff_t>(*(It - 1));
     if (It == Tails.end())
       Tails.push_back(P);
@@ -440,7 +440,8 @@ uint64_t TDataLogMerge::Run(const std::vector<std::string>& Files) {
 
     Progress(Order[K].Size);
   }
-  for (const auto& [Files, Count] : Copies) Duplicates.push_back({Order[Files.first].Path, Order[Files.second].Path, Count});
+  for (const auto& [Files, Count] : Copies)
+    Duplicates.push_back({Order[Files.first].Path, Order[Files.second].Path, Count});
   std::sort(Duplicates.begin(), Duplicates.end(),
             [](const TDuplicateRecords& A, const TDuplicateRecords& B) { return A.File < B.File; });
   return Handed;

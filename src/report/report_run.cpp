@@ -2,11 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <cstdio>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -77,7 +77,8 @@ bool PrepareOutFolder(const std::string& Wanted, TOutFolder& Out, std::string& E
     Error = "the root folder cannot hold a report; give another --out";
     return false;
   }
-  Out.Staging = Out.Target.parent_path() / ("." + Out.Target.filename().string() + ".part-" + std::to_string(::getpid()));
+  Out.Staging =
+      Out.Target.parent_path() / ("." + Out.Target.filename().string() + ".part-" + std::to_string(::getpid()));
   const fs::file_status Status = fs::symlink_status(Out.Target, Ec);
   if (fs::exists(Status) && !fs::is_directory(fs::status(Out.Target, Ec))) {
     Error = Out.Dir.string() + " exists and is not a folder";

@@ -9,10 +9,10 @@
 
 // The exit status of precessa-report.
 enum TReportStatus {
-  ReportMade = 0,      // the report is made of everything given
-  ReportFailed = 1,    // no readable record, or the report cannot be written (nothing changed)
+  ReportMade = 0,        // the report is made of everything given
+  ReportFailed = 1,      // no readable record, or the report cannot be written (nothing changed)
   ReportUsageError = 2,  // a wrong command line
-  ReportPartial = 3,   // made, but a folder or file given could not be read
+  ReportPartial = 3,     // made, but a folder or file given could not be read
 };
 
 // Reads the logs and writes the report whole into a temporary folder beside the output folder,

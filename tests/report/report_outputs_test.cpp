@@ -105,8 +105,8 @@ TEST(ReportOutputs, SummaryCsvAndPageOfARunAcrossMidnight) {
             std::to_string(ReportPlotIds().size()) + "\n");
   for (const char* Outside : {"href=", "src=", "@import", "url(http"})
     EXPECT_EQ(Page.find(Outside), std::string::npos) << Outside;
-  for (const char* Unit : {"angle (°)", "rate (°/h)", "semi-axis (mm)", "period (s)", "temperature (°C)",
-                           "humidity (%)", "pressure (hPa)", "count per hour"})
+  for (const char* Unit : {"angle (°)", "rate (°/h)", "semi-major axis (mm)", "semi-minor axis (mm)", "residual (°)",
+                           "period (s)", "temperature (°C)", "humidity (%)", "pressure (hPa)", "count per hour"})
     EXPECT_NE(Page.find(Unit), std::string::npos) << Unit;
 }
 
@@ -221,7 +221,9 @@ TEST(ReportOutputs, TheTemporaryFolderIsNeverOpenedThroughWhatIsInTheWay) {
                    (Plant == Link ? "link" : "folder"));
       TTempDir Out;
       const fs::path Folder = Out.Path() / "r", Victim = Out.Path() / "victim";
-      if (Earlier) ASSERT_EQ(RunReportWith({Logs.Folder}, Folder).Status, 0);
+      if (Earlier) {
+        ASSERT_EQ(RunReportWith({Logs.Folder}, Folder).Status, 0);
+      }
       fs::create_directories(Victim);
       std::ofstream(Victim / "summary.json") << "not the report's\n";
       const fs::path Temp = Out.Path() / (".r.part-" + std::to_string(::getpid()));
