@@ -24,6 +24,7 @@ figure svg { max-width: 100%; height: auto; border: 1px solid #ddd; }
 figcaption { font-size: 0.9em; color: #444; margin-top: 0.3em; }
 .warn { color: #a33; }
 .scroll { overflow-x: auto; }
+table.summary td:first-child { white-space: nowrap; }
 @media (max-width: 720px) {
   body { margin: 0.6em auto; padding: 0 0.5em; }
   figure { overflow-x: auto; }
