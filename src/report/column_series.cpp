@@ -62,7 +62,8 @@ TColumnMedians::TColumnMedians(double X0, double X1, int Columns, double Y0, dou
 void TColumnMedians::Add(double X, double Y) {
   if (!std::isfinite(X) || !std::isfinite(Y) || X < FX0 || X > FX1) return;
   const int K = std::min(FColumns - 1, static_cast<int>((X - FX0) / (FX1 - FX0) * FColumns));
-  const int B = std::clamp(static_cast<int>((Y - FY0) / (FY1 - FY0) * FBins), 0, FBins - 1);
+  // Clamped before the conversion: a value far beyond the range does not fit an int.
+  const int B = static_cast<int>(std::clamp((Y - FY0) / (FY1 - FY0) * FBins, 0.0, FBins - 1.0));
   ++FCounts[static_cast<size_t>(K) * static_cast<size_t>(FBins) + static_cast<size_t>(B)];
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/precession_laws.h"
+#include "report/column_series.h"
 #include "report/plot_ticks.h"
 #include "report/report_figures.h"
 #include "report/report_html.h"
@@ -157,6 +158,29 @@ TEST(PlotFigures, ARobustRangeLeavesOutliersAndASettlingStart) {
   EXPECT_LT(Flat.Lo, 4.0);
   EXPECT_GT(Flat.Hi, 4.0);
   EXPECT_FALSE(RobustRange(std::vector<float>(10, NAN)).Known);
+}
+
+// The period's line is each column's median: a half swing or a value far off moves it by nothing.
+TEST(PlotFigures, EachColumnsMedianAndRunningSpread) {
+  TColumnMedians M(0, 4, 2, 3.9, 4.1, 200);
+  for (const double Y : {4.0, 4.01, 4.02, 3.0, 1e300}) M.Add(1, Y);  // column 0
+  for (const double Y : {4.05, 4.05, 4.06}) M.Add(3, Y);             // column 1
+  const std::vector<double> Medians = M.Medians();
+  ASSERT_EQ(Medians.size(), 2u);
+  EXPECT_NEAR(Medians[0], 4.01, 0.002);
+  EXPECT_NEAR(Medians[1], 4.05, 0.002);
+  EXPECT_TRUE(std::isnan(TColumnMedians(0, 1, 3, 0, 1).Medians()[1]));
+
+  // A column of two swings borrows its neighbours' until the spread covers enough of them.
+  TColumnSeries S(0, 10, 10);
+  for (int K = 0; K < 100; ++K) S.Add(0.05 + 0.1 * K, K % 2 ? 1.0 : -1.0);
+  std::vector<double> Lo, Hi;
+  RunningSpread(S, 30, Lo, Hi);
+  ASSERT_EQ(Lo.size(), 10u);
+  for (size_t K = 0; K < 10; ++K) {
+    EXPECT_NEAR(Hi[K] - Lo[K], 2.0, 0.1) << K;  // mean 0, standard deviation 1
+    EXPECT_NEAR(Hi[K] + Lo[K], 0.0, 0.1) << K;
+  }
 }
 
 }  // namespace
