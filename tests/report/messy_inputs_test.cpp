@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -118,11 +119,19 @@ TEST(MessyInputs, EachGivesTheRightFiguresOrSaysWhatItLeftOut) {
     if (C.BoundByPermissions) {
       // The child writes its messages beside the report for the parent to read.
       fs::permissions(Out.Path(), fs::perms::all);
+      constexpr int CannotDrop = 99;
       const int Status = RunBoundByPermissions([&] {
+        std::error_code Ec;
+        if (fs::directory_iterator(Logs.Path() / "logs" / "locked", Ec), !Ec) return CannotDrop;
         const TReportResult Child = RunReportWith({"--latitude", "50", (Logs.Path() / "logs").string()}, Folder);
         std::ofstream(Out.Path() / "err.txt") << Child.Err;
         return Child.Status;
       });
+      if (Status == CannotDrop) {
+        fs::permissions(Logs.Path() / "logs" / "locked", fs::perms::owner_all);
+        std::printf("[ SKIPPED  ] %s: this process reads any folder whatever its mode\n", C.Name);
+        continue;
+      }
       R.Status = Status;
       R.Err = ReadFile(Out.Path() / "err.txt");
       R.Folder = Folder;
