@@ -210,7 +210,7 @@ namespace {
 
 // The stamp of a swing Seconds after 2026-03-10 09:00, or a day (Days) off it.
 std::string StampAt(int Seconds, int Days = 0) {
-  char S[32];
+  char S[96];
   std::snprintf(S, sizeof S, "26-03-%02d_%02d:%02d:%02d~  0", 10 + Days, 9 + Seconds / 3600, Seconds / 60 % 60,
                 Seconds % 60);
   return S;

@@ -12,7 +12,7 @@
 inline std::string RawStamp(double Seconds) {
   const long long Ms = std::llround(Seconds * 1000);
   const long long S = Ms / 1000;
-  char Text[40];
+  char Text[128];
   std::snprintf(Text, sizeof Text, "26-03-%02lld_%02lld:%02lld:%02lld~%3lld", 10 + S / 86400, S / 3600 % 24,
                 S / 60 % 60, S % 60, Ms % 1000);
   return Text;
