@@ -4,6 +4,7 @@
 // the column header are markers of their own kind). Anything else is a bad line with a reason.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,8 @@ struct TDataLogRecord {
   // The values as written; "nan", "inf" and "-inf" read as such. The status word is a number too.
   std::array<double, DataLogFieldCount> Value{};
   bool ScreenShot = false;  // the record was marked "ScreenShot,"
+  // The data log it came from, counted in the order a merge reads them (0 for a single file).
+  uint32_t Source = 0;
 };
 
 enum class TDataLogLineKind { Record, Marker, Header, ColumnHeader, Bad };

@@ -11,6 +11,7 @@ struct TColumn {
   double Min = 0;
   double Max = 0;
   double Sum = 0;
+  double SumSquares = 0;
   uint32_t Count = 0;
   double Mean() const { return Sum / Count; }
 };
@@ -35,6 +36,27 @@ class TColumnSeries {
   double FX0, FX1;
   std::vector<TColumn> FColumns;
 };
+
+// The median of each pixel column of a series, from a histogram of its values in Bins steps
+// between Y0 and Y1 (values beyond them count at the ends), so that a year of swings needs no copy.
+class TColumnMedians {
+ public:
+  TColumnMedians(double X0, double X1, int Columns, double Y0, double Y1, int Bins = 256);
+  void Add(double X, double Y);
+  // NaN for a column without values.
+  std::vector<double> Medians() const;
+
+ private:
+  double FX0, FX1, FY0, FY1;
+  int FColumns, FBins;
+  std::vector<uint32_t> FCounts;
+};
+
+// The spread of a series about its running mean: for each column of Series, the mean and the
+// standard deviation of the swings of the nearest columns that hold at least MinSwings of them
+// (a column's own swings when it has as many). Lo and Hi are mean - sd and mean + sd, NaN where
+// the column has no swings.
+void RunningSpread(const TColumnSeries& Series, uint32_t MinSwings, std::vector<double>& Lo, std::vector<double>& Hi);
 
 // Points of a scatter counted in a grid of cells (for a plot of one quantity against another).
 class TDensityGrid {

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   const TParsedReportOptions Parsed = ParseReportOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!Parsed.Error.empty()) {
     std::fprintf(stderr, "%s: %s\n%s", Program.c_str(), Parsed.Error.c_str(), ReportUsage(Program).c_str());
-    return 2;
+    return ReportUsageError;
   }
   if (Parsed.Options.ShowHelp) {
     std::fputs(ReportUsage(Program).c_str(), stdout);

@@ -1,5 +1,6 @@
 #include "report/plot_ticks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -21,6 +22,20 @@ std::string FormatNumber(double Value, int Decimals) {
   std::snprintf(Text, sizeof Text, "%.*f", Decimals, Value);
   std::string S = Text;
   if (S.find_first_not_of("-0.") == std::string::npos) S = Decimals > 0 ? "0." + std::string(Decimals, '0') : "0";
+  return S;
+}
+
+int DecimalsForError(double Error, int Fallback, int MinDecimals) {
+  if (!std::isfinite(Error) || Error <= 0) return Fallback;
+  const int Decimals = 1 - static_cast<int>(std::floor(std::log10(Error)));
+  return std::clamp(Decimals, MinDecimals, 12);
+}
+
+std::string FormatWithError(double Value, double Error, int Fallback) {
+  const int Decimals = DecimalsForError(Error, Fallback);
+  std::string S = FormatNumber(Value, Decimals);
+  // An error of exactly nothing (a line through its points) reads as such, not as "0.000".
+  if (std::isfinite(Error) && std::isfinite(Value)) S += " ± " + (Error == 0 ? "0" : FormatNumber(Error, Decimals));
   return S;
 }
 

@@ -24,3 +24,9 @@ std::vector<TTick> TimeTicks(TRealTimeMs From, TRealTimeMs To, const TLocalZone&
 
 // A number for a label or a table: Decimals decimals, "-" for the minus sign, "unknown" for NaN.
 std::string FormatNumber(double Value, int Decimals);
+
+// The decimals a figure needs beside its error: the error's first two significant digits (so an
+// error never reads "0.000"), at least MinDecimals; Fallback when the error is not known.
+int DecimalsForError(double Error, int Fallback = 3, int MinDecimals = 0);
+// "value ± error" with those decimals, or the value alone when the error is not known.
+std::string FormatWithError(double Value, double Error, int Fallback = 3);

@@ -23,6 +23,13 @@ figure { margin: 1.2em 0; break-inside: avoid; page-break-inside: avoid; }
 figure svg { max-width: 100%; height: auto; border: 1px solid #ddd; }
 figcaption { font-size: 0.9em; color: #444; margin-top: 0.3em; }
 .warn { color: #a33; }
+.scroll { overflow-x: auto; }
+table.summary td:first-child { white-space: nowrap; }
+@media (max-width: 720px) {
+  body { margin: 0.6em auto; padding: 0 0.5em; }
+  figure { overflow-x: auto; }
+  figure svg { max-width: none; width: 720px; }
+}
 @media print {
   body { max-width: none; margin: 0; }
   figure svg { border: none; }
@@ -40,15 +47,43 @@ std::string Cell(double V, int Decimals) {
 
 std::string RateCell(const TRateFigure& R) {
   if (!R.Known()) return "<td class=\"n\">unknown</td>";
-  std::string S = FormatNumber(R.RateDegPerHour, 3);
-  if (std::isfinite(R.StdErrDegPerHour)) S += " ± " + FormatNumber(R.StdErrDegPerHour, 3);
-  return "<td class=\"n\">" + Esc(S) + "</td>";
+  return "<td class=\"n\">" + Esc(FormatWithError(R.RateDegPerHour, R.StdErrDegPerHour)) + "</td>";
 }
 
+// A row of the summary table: the laws' rates with the digits of the measured rate's error (at
+// least three), the deviation with those of its own error.
 std::string SpanRow(const TSpanFigures& P) {
+  const double Error = P.Measured.StdErrDegPerHour;
+  const int Decimals = DecimalsForError(Error, 3, 3);
+  const double PercentError = std::isfinite(P.ExpectedDegPerHour) && P.ExpectedDegPerHour != 0
+                                  ? Error / std::fabs(P.ExpectedDegPerHour) * 100
+                                  : UnknownFigure;
   return "<tr><td>" + Esc(P.Name) + "</td><td class=\"n\">" + std::to_string(P.Measured.Swings) + "</td>" +
-         RateCell(P.Measured) + Cell(P.FoucaultDegPerHour, 3) + Cell(P.AiryDegPerHour, 3) +
-         Cell(P.ExpectedDegPerHour, 3) + Cell(P.DeviationPercent, 2) + "</tr>\n";
+         RateCell(P.Measured) + Cell(P.FoucaultDegPerHour, Decimals) + Cell(P.AiryDegPerHour, Decimals) +
+         Cell(P.ExpectedDegPerHour, Decimals) + "<td class=\"n\">" +
+         Esc(FormatWithError(P.DeviationPercent, PercentError, 2)) + "</td></tr>\n";
+}
+
+// What could not be read, and the copies read once.
+std::string ReadingSections(const TReportInput& In) {
+  std::string H;
+  if (!In.Unreadable.empty()) {
+    H += "<h2 id=\"unreadable\">Not read</h2>\n<table class=\"unreadable\">\n<thead><tr><th>Folder or file</th>"
+         "<th>Reason</th></tr></thead>\n<tbody>\n";
+    for (const TBadLine& U : In.Unreadable)
+      H += "<tr><td>" + Esc(U.File) + "</td><td>" + Esc(U.Reason) + "</td></tr>\n";
+    H += "</tbody>\n</table>\n";
+  }
+  if (!In.Duplicates.empty()) {
+    H += "<h2 id=\"duplicates\">Copies read once</h2>\n<p>These data logs repeat the records of another (same "
+         "times, same values); each record is counted once.</p>\n<table class=\"duplicates\">\n<thead><tr>"
+         "<th>Data log</th><th>Repeats</th><th>Records</th></tr></thead>\n<tbody>\n";
+    for (const TDuplicateRecords& D : In.Duplicates)
+      H += "<tr><td>" + Esc(D.File) + "</td><td>" + Esc(D.Of) + "</td><td class=\"n\">" + std::to_string(D.Records) +
+           "</td></tr>\n";
+    H += "</tbody>\n</table>\n";
+  }
+  return H;
 }
 
 }  // namespace
@@ -66,6 +101,12 @@ std::string ReportHtml(const TReportInput& In, const TReportFigures& F, const st
        Esc(S.Size() ? Zone.FormatIso(S.Time.back()).substr(0, 16) : "") + "</title>\n<style>" + Style +
        "</style>\n</head>\n<body>\n";
   H += "<h1>Foucault pendulum: report of the run</h1>\n";
+  if (In.Partial()) {
+    H += "<p class=\"warn\" id=\"partial\"><strong>This report is partial:</strong> " +
+         std::to_string(In.Unreadable.size()) + " folder" + (In.Unreadable.size() == 1 ? "" : "s") + " or file" +
+         (In.Unreadable.size() == 1 ? "" : "s") +
+         " could not be read, and the logs in them are missing (named under \"Not read\" below).</p>\n";
+  }
 
   // The run's facts.
   H += "<dl class=\"facts\">\n";
@@ -95,22 +136,25 @@ std::string ReportHtml(const TReportInput& In, const TReportFigures& F, const st
   H += "<p>Rates in degrees per hour, positive counter-clockwise seen from above (Foucault's rate is negative in "
        "the northern hemisphere); the deviation is (measured − expected) / |expected|.</p>\n";
   H +=
-      "<table class=\"summary\">\n<thead><tr><th>Span</th><th>Swings</th><th>Measured (°/h) ± error</th>"
+      "<div class=\"scroll\"><table class=\"summary\">\n<thead><tr><th>Span</th><th>Swings</th><th>Measured (°/h) ± "
+      "error</th>"
       "<th>Foucault (°/h)</th><th>Airy (°/h)</th><th>Expected (°/h)</th><th>Deviation (%)</th></tr></thead>\n<tbody>\n";
   H += SpanRow(F.Whole);
   if (F.Parts.size() > 1)
     for (const TSpanFigures& P : F.Parts) H += SpanRow(P);
-  H += "</tbody>\n</table>\n";
+  H += "</tbody>\n</table></div>\n";
 
   for (const TReportPlot& P : Plots) {
     H += "<h2>" + Esc(P.Heading) + "</h2>\n<figure>\n" + P.Svg + "<figcaption>" + Esc(P.Caption) +
          "</figcaption>\n</figure>\n";
   }
 
+  H += ReadingSections(In);
+
   // Bad lines and unusable files, the first of them.
   if (In.BadLineCount > 0) {
     constexpr size_t Shown = 50;
-    H += "<h2 id=\"bad-lines\">Lines and files left out</h2>\n<table "
+    H += "<h2 id=\"bad-lines\">Lines and files left out</h2>\n<div class=\"scroll\"><table "
          "class=\"bad\">\n<thead><tr><th>File</th><th>Line</th>"
          "<th>Reason</th></tr></thead>\n<tbody>\n";
     for (size_t K = 0; K < In.BadLines.size() && K < Shown; ++K) {
@@ -118,7 +162,7 @@ std::string ReportHtml(const TReportInput& In, const TReportFigures& F, const st
       H += "<tr><td>" + Esc(B.File) + "</td><td class=\"n\">" + (B.Line ? std::to_string(B.Line) : "whole file") +
            "</td><td>" + Esc(B.Reason) + "</td></tr>\n";
     }
-    H += "</tbody>\n</table>\n";
+    H += "</tbody>\n</table></div>\n";
     if (In.BadLineCount > Shown)
       H += "<p class=\"warn\">" + std::to_string(In.BadLineCount - Shown) + " more in summary.json.</p>\n";
   }

@@ -1,6 +1,12 @@
 #include "report/report_options.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+#include <tuple>
+
 #include "analysis/site_file.h"
+#include "report/report_run.h"
 
 namespace {
 
@@ -10,58 +16,76 @@ std::optional<double> LatitudeOf(const std::string& Text) {
   return Value;
 }
 
+// Arguments pass through Qt byte for byte: each byte as one Latin-1 character, so that a path
+// that is not UTF-8 comes back as it was given.
+QString ToQt(const std::string& Text) {
+  return QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size()));
+}
+std::string FromQt(const QString& Text) {
+  const QByteArray Bytes = Text.toLatin1();
+  return std::string(Bytes.constData(), static_cast<size_t>(Bytes.size()));
+}
+
 }  // namespace
 
 TParsedReportOptions ParseReportOptions(const std::vector<std::string>& Arguments) {
   TParsedReportOptions P;
   TReportOptions& O = P.Options;
-  bool OnlyPaths = false;
-  for (size_t K = 0; K < Arguments.size(); ++K) {
-    const std::string& A = Arguments[K];
-    if (OnlyPaths || A.empty() || A[0] != '-' || A == "-") {
-      O.Paths.push_back(A);
-      continue;
+  QCommandLineParser Parser;
+  Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+  const QCommandLineOption Latitude(QStringLiteral("latitude"), QString(), QStringLiteral("DEG"));
+  const QCommandLineOption OutDir(QStringLiteral("out"), QString(), QStringLiteral("DIR"));
+  const QCommandLineOption From(QStringLiteral("from"), QString(), QStringLiteral("TIME"));
+  const QCommandLineOption To(QStringLiteral("to"), QString(), QStringLiteral("TIME"));
+  const QCommandLineOption Help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+  const QCommandLineOption Version(QStringLiteral("version"));
+  Parser.addOptions({Latitude, OutDir, From, To, Help, Version});
+
+  QStringList List{QStringLiteral("precessa-report")};
+  for (const std::string& A : Arguments) List << ToQt(A);
+  if (!Parser.parse(List)) {
+    // The first option Qt could not take: unknown, or without its value.
+    const QStringList Unknown = Parser.unknownOptionNames();
+    if (!Unknown.isEmpty()) {
+      const std::string Name = FromQt(Unknown.front());
+      P.Error = "unknown option " + std::string(Name.size() == 1 ? "-" : "--") + Name;
+    } else {
+      for (const char* Name : {"latitude", "out", "from", "to"})
+        if (P.Error.empty() && Parser.errorText().contains(QStringLiteral("'--") + QLatin1String(Name) + "'"))
+          P.Error = std::string("--") + Name + " needs a value";
+      if (P.Error.empty()) P.Error = FromQt(Parser.errorText());
     }
-    if (A == "--") {
-      OnlyPaths = true;
-      continue;
+    return P;
+  }
+  O.ShowHelp = Parser.isSet(Help);
+  O.ShowVersion = Parser.isSet(Version);
+  // Each value given is checked; the last one counts.
+  for (const QString& V : Parser.values(Latitude)) {
+    const std::string Value = FromQt(V);
+    O.LatitudeDeg = LatitudeOf(Value);
+    if (!O.LatitudeDeg) {
+      P.Error = "--latitude wants degrees from -90 to 90 (north positive), not \"" + Value + "\"";
+      return P;
     }
-    if (A == "--help" || A == "-h") {
-      O.ShowHelp = true;
-      continue;
+  }
+  for (const QString& V : Parser.values(OutDir)) {
+    O.OutDir = FromQt(V);
+    if (O.OutDir.empty()) {
+      P.Error = "--out needs a folder";
+      return P;
     }
-    if (A == "--version") {
-      O.ShowVersion = true;
-      continue;
-    }
-    // Options with a value: "--name VALUE" or "--name=VALUE".
-    std::string Name = A, Value;
-    const size_t Equals = A.find('=');
-    if (Equals != std::string::npos) {
-      Name = A.substr(0, Equals);
-      Value = A.substr(Equals + 1);
-    } else if (Name == "--latitude" || Name == "--out" || Name == "--from" || Name == "--to") {
-      if (K + 1 >= Arguments.size()) {
-        P.Error = Name + " needs a value";
+  }
+  for (const auto& [Option, Name, Time] : {std::tuple{&From, "--from", &O.From}, std::tuple{&To, "--to", &O.To}}) {
+    for (const QString& V : Parser.values(*Option)) {
+      const std::string Value = FromQt(V);
+      *Time = ParseTimeArgument(Value);
+      if (!*Time) {
+        P.Error = std::string(Name) + " wants YY-MM-DD_HH:MM or ISO 8601 (2026-01-31T18:00), not \"" + Value + "\"";
         return P;
       }
-      Value = Arguments[++K];
     }
-    if (Name == "--latitude") {
-      O.LatitudeDeg = LatitudeOf(Value);
-      if (!O.LatitudeDeg) P.Error = "--latitude wants degrees from -90 to 90 (north positive), not \"" + Value + "\"";
-    } else if (Name == "--out") {
-      if (Value.empty()) P.Error = "--out needs a folder";
-      O.OutDir = Value;
-    } else if (Name == "--from" || Name == "--to") {
-      const std::optional<TLogTimeMs> T = ParseTimeArgument(Value);
-      if (!T) P.Error = Name + " wants YY-MM-DD_HH:MM or ISO 8601 (2026-01-31T18:00), not \"" + Value + "\"";
-      (Name == "--from" ? O.From : O.To) = T;
-    } else {
-      P.Error = "unknown option " + Name;
-    }
-    if (!P.Error.empty()) return P;
   }
+  for (const QString& Path : Parser.positionalArguments()) O.Paths.push_back(FromQt(Path));
   if (O.ShowHelp || O.ShowVersion) return P;
   if (O.Paths.empty()) {
     P.Error = "no data log or folder given";
@@ -85,8 +109,18 @@ std::string ReportUsage(const std::string& Program) {
          "  --to TIME       only records before TIME\n"
          "                  TIME is YY-MM-DD_HH:MM (local time, as in the logs) or ISO 8601\n"
          "                  (2026-01-31, 2026-01-31T18:00, 2026-01-31T18:00:05.250)\n"
-         "  --help, --version\n"
+         "  -h, --help      this text\n"
+         "  --version       the version of the program\n"
          "\n"
-         "Exit status: 0 when the report is made, 1 when no readable record was found or the\n"
-         "report cannot be written, 2 for a wrong command line.\n";
+         "The report is written whole into a temporary folder beside DIR and then put in place in\n"
+         "one step: a run that fails leaves an earlier report in DIR as it was, and no new folder.\n"
+         "Records out of time order in their file, and records that repeat those of another file,\n"
+         "are left out and named in the report.\n"
+         "\n"
+         "Exit status:\n"
+         "  0  the report is made from everything given\n"
+         "  1  no readable swing record was found, or the report cannot be written\n"
+         "  2  a wrong command line\n"
+         "  3  the report is made but partial: a folder or file given could not be read (named on\n"
+         "     stderr, in report.html and in summary.json under \"unreadable\")\n";
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "report/plot_ticks.h"
+#include "report/robust_range.h"
 #include "report/svg_plot.h"
 
 namespace {
@@ -25,9 +26,22 @@ TColumnSeries TimeBand(const TSwingSeries& S, const std::vector<float>& Values, 
 
 // Swings further apart than this are not joined by a line: the console was off between them.
 constexpr double JoinGapMs = 10 * 60 * 1000;
+// A run longer than this shows the residual from the law alone, without the angle itself.
+constexpr double AngleShownUpToMs = MsPerDay;
+// The running scatter band of the residual: the spread of at least this many swings.
+constexpr uint32_t ScatterSwings = 30;
 
-std::string Rate(double R) {
-  return FormatNumber(R, 3) + " °/h";
+// A value axis for the bulk of the values (and whatever else must show), with a margin.
+void SetRobustY(TSvgPlot& P, TValueRange Range) {
+  Range = WithMargin(Range);
+  if (Range.Known) P.SetYRange(Range.Lo, Range.Hi);
+}
+
+TValueRange RangeOf(std::initializer_list<double> Values) {
+  TValueRange R;
+  for (const double V : Values)
+    if (std::isfinite(V)) R = Union(R, {V, V, true});
+  return R;
 }
 
 }  // namespace
@@ -42,25 +56,83 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
   const auto Add = [&Plots](const TSvgPlot& P, std::string Id, std::string Heading, std::string Caption) {
     Plots.push_back({std::move(Id), std::move(Heading), std::move(Caption), P.Svg()});
   };
+  // The rates with the digits the measured rate's error needs.
+  const int RateDecimals = DecimalsForError(F.Whole.Measured.StdErrDegPerHour, 3, 3);
+  const auto Rate = [RateDecimals](double R) { return FormatNumber(R, RateDecimals) + " °/h"; };
 
-  {  // The unwrapped angle with the fitted and the expected line.
+  // The law's line through the run's mean point (else the fitted one), and each swing's residual.
+  const bool Expected = std::isfinite(F.Whole.ExpectedDegPerHour) && std::isfinite(F.MeanAngleDeg);
+  const bool Fitted = F.Whole.Measured.Known() && std::isfinite(F.MeanAngleDeg);
+  const double ReferenceRate = Expected ? F.Whole.ExpectedDegPerHour
+                               : Fitted ? F.Whole.Measured.RateDegPerHour
+                                        : UnknownFigure;
+  const auto Reference = [&F](double X, double RateDegPerHour) {
+    return F.MeanAngleDeg + RateDegPerHour * (X - static_cast<double>(F.MeanTime)) / MsPerHour;
+  };
+  std::vector<float> Residual(S.Size(), std::nanf(""));
+  if (std::isfinite(ReferenceRate))
+    for (size_t K = 0; K < S.Size(); ++K)
+      Residual[K] = static_cast<float>(F.Unwrapped[K] - Reference(static_cast<double>(S.Time[K]), ReferenceRate));
+
+  if (X1 - X0 <= AngleShownUpToMs) {  // The unwrapped angle with the fitted and the expected line.
     TSvgPlot P("plot-angle", "Swing-plane angle, unwrapped", TimeLabel, "angle (°)", &In.Zone);
     P.SetXRange(X0, X1);
     P.AddBand("measured", Blue, TimeBand(S, F.Unwrapped, X0, X1), JoinGapMs);
     const auto Line = [&](double SlopeDegPerHour) {
       std::vector<TPlotPoint> Points;
-      for (const double X : {X0, X1})
-        Points.push_back({X, F.MeanAngleDeg + SlopeDegPerHour * (X - static_cast<double>(F.MeanTime)) / MsPerHour});
+      for (const double X : {X0, X1}) Points.push_back({X, Reference(X, SlopeDegPerHour)});
       return Points;
     };
-    if (F.Whole.Measured.Known() && std::isfinite(F.MeanAngleDeg))
+    TValueRange Range = RobustRange(F.Unwrapped);
+    if (Fitted) {
       P.AddLine("fitted " + Rate(F.Whole.Measured.RateDegPerHour), Red, Line(F.Whole.Measured.RateDegPerHour), false);
-    if (std::isfinite(F.Whole.ExpectedDegPerHour) && std::isfinite(F.MeanAngleDeg))
+      Range = Union(Range, RangeOf({Reference(X0, F.Whole.Measured.RateDegPerHour),
+                                    Reference(X1, F.Whole.Measured.RateDegPerHour)}));
+    }
+    if (Expected) {
       P.AddLine("expected " + Rate(F.Whole.ExpectedDegPerHour), Green, Line(F.Whole.ExpectedDegPerHour), true);
+      Range =
+          Union(Range, RangeOf({Reference(X0, F.Whole.ExpectedDegPerHour), Reference(X1, F.Whole.ExpectedDegPerHour)}));
+    }
+    SetRobustY(P, Range);
     Add(P, "plot-angle", "Swing-plane angle",
         "The angle of the swing plane from east, counter-clockwise positive, made continuous modulo 180°; "
         "the fitted line is the least-squares rate of the whole run, the expected line turns at Foucault's "
-        "plus Airy's rate through the same mean point.");
+        "plus Airy's rate through the same mean point. The residual below shows what the angle's scale hides.");
+  }
+
+  {  // The residual from the law: measured minus expected, with its running scatter.
+    TSvgPlot P("plot-residual",
+               Expected ? "Residual from the law: measured minus expected angle"
+                        : "Residual from the fitted line: measured minus fitted angle",
+               TimeLabel, "residual (°)", &In.Zone);
+    P.SetXRange(X0, X1);
+    const TColumnSeries Band = TimeBand(S, Residual, X0, X1);
+    std::vector<double> Lo, Hi;
+    RunningSpread(Band, ScatterSwings, Lo, Hi);
+    P.AddArea("± 1 standard deviation", Blue, X0, X1, std::move(Lo), std::move(Hi));
+    P.AddBand("measured − " + std::string(Expected ? "expected" : "fitted"), Blue, Band, JoinGapMs);
+    TValueRange Range = Union(RobustRange(Residual), RangeOf({0.0}));
+    if (Expected) {
+      P.AddLine("the law (" + Rate(F.Whole.ExpectedDegPerHour) + ")", Green, {{X0, 0}, {X1, 0}}, true);
+      if (Fitted) {
+        const double Off = F.Whole.Measured.RateDegPerHour - F.Whole.ExpectedDegPerHour;
+        const double C = static_cast<double>(F.MeanTime);
+        P.AddLine("fitted " + Rate(F.Whole.Measured.RateDegPerHour), Red,
+                  {{X0, Off * (X0 - C) / MsPerHour}, {X1, Off * (X1 - C) / MsPerHour}}, false);
+      }
+    } else if (Fitted) {
+      P.AddLine("fitted " + Rate(F.Whole.Measured.RateDegPerHour), Red, {{X0, 0}, {X1, 0}}, false);
+    }
+    SetRobustY(P, Range);
+    P.SetEmptyNote("no rate: too few swings with an angle");
+    Add(P, "plot-residual", Expected ? "Residual from the law" : "Residual from the fitted line",
+        std::string("Each swing's unwrapped angle minus the angle ") +
+            (Expected ? "the law expects (Foucault's plus Airy's rate of the whole run, through the run's mean point)"
+                      : "of the fitted line (the latitude is not known, so no law)") +
+            ": the light strokes span each pixel column's swings, the line is their mean, the shade the running "
+            "standard deviation of about " +
+            std::to_string(ScatterSwings) + " swings. A steady slope is a rate off the law.");
   }
 
   {  // Hourly rates with error bars against the expected rate.
@@ -102,37 +174,58 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
         if (H.Measured.Known()) Band.Add(static_cast<double>(H.Start + MsPerHour / 2), H.ExpectedDegPerHour);
       if (!Band.Empty()) P.AddBand("expected", Green, Band, JoinGapMs);
     }
+    std::vector<double> Rates, Expectations;
+    for (const THourFigures& H : F.Hours)
+      if (H.Measured.Known()) Rates.push_back(H.Measured.RateDegPerHour), Expectations.push_back(H.ExpectedDegPerHour);
+    TValueRange Range = RobustRange(Rates);
+    if (Range.Known) Range = Union(Range, RobustRange(Expectations));
+    SetRobustY(P, Range);
     P.SetEmptyNote("no hour with enough swings for a rate");
     Add(P, "plot-rate", "Hourly precession rate",
         "Each clock hour's least-squares rate with its standard error (from the scatter of block means), "
         "and the rate expected from Foucault's law at the site plus Airy's rate of that hour's ellipse.");
   }
 
-  {  // Semi-axes.
-    TSvgPlot P("plot-axes", "Ellipse: semi-major and semi-minor axis", TimeLabel, "semi-axis (mm)", &In.Zone);
+  {  // Semi-axes, each on an axis of its own: the minor one is a hundred times smaller.
+    TSvgPlot P("plot-axes", "Amplitude: semi-major axis", TimeLabel, "semi-major axis (mm)", &In.Zone);
     P.SetXRange(X0, X1);
     P.AddBand("semi-major axis", Blue, TimeBand(S, S.Major, X0, X1), JoinGapMs);
-    P.AddBand("semi-minor axis (negative: clockwise)", Orange, TimeBand(S, S.Minor, X0, X1), JoinGapMs);
-    Add(P, "plot-axes", "Amplitude and ellipse",
+    SetRobustY(P, RobustRange(S.Major));
+    Add(P, "plot-axes", "Amplitude",
         "Each pixel column shows the least to the greatest value of its swings (light) and their mean (line).");
+    TSvgPlot M("plot-minor", "Ellipse: semi-minor axis", TimeLabel, "semi-minor axis (mm)", &In.Zone);
+    M.SetXRange(X0, X1);
+    M.AddBand("semi-minor axis (negative: clockwise)", Orange, TimeBand(S, S.Minor, X0, X1), JoinGapMs);
+    M.AddLine("zero (a flat swing)", Grey, {{X0, 0}, {X1, 0}}, true);
+    SetRobustY(M, Union(RobustRange(S.Minor), RangeOf({0.0})));
+    Add(M, "plot-minor", "Ellipse",
+        "The signed semi-minor axis, which sets Airy's rate; the swings of a start, before the ellipse settles, are "
+        "marked at the edge rather than set the scale.");
   }
 
   {  // Period against time and against temperature.
     TSvgPlot P("plot-period-time", "Period", TimeLabel, "period (s)", &In.Zone);
     P.SetXRange(X0, X1);
-    P.AddBand("period", Purple, TimeBand(S, S.Period, X0, X1), JoinGapMs);
+    const TValueRange Periods = WithMargin(RobustRange(S.Period));
+    std::vector<double> Medians;
+    if (Periods.Known) {
+      TColumnMedians Median(X0, X1, TSvgPlot::PlotWidth, Periods.Lo, Periods.Hi);
+      for (size_t K = 0; K < S.Size(); ++K) Median.Add(static_cast<double>(S.Time[K]), S.Period[K]);
+      Medians = Median.Medians();
+      P.SetYRange(Periods.Lo, Periods.Hi);
+    }
+    P.AddBand("period (light: least to greatest; line: median)", Purple, TimeBand(S, S.Period, X0, X1), JoinGapMs,
+              std::move(Medians));
     P.SetEmptyNote("no swing with both centre-pass times");
-    Add(P, "plot-period-time", "Period against time", "The swing period from the two half swings' centre-pass times.");
+    Add(P, "plot-period-time", "Period against time",
+        "The swing period from the two half swings' centre-pass times: each pixel column's least to greatest "
+        "period (light) and its median (line). A half swing after a start is marked at the edge.");
 
-    double T0 = INFINITY, T1 = -INFINITY, Q0 = INFINITY, Q1 = -INFINITY;
-    for (size_t K = 0; K < S.Size(); ++K)
-      if (std::isfinite(S.Temperature[K]) && std::isfinite(S.Period[K])) {
-        T0 = std::min<double>(T0, S.Temperature[K]), T1 = std::max<double>(T1, S.Temperature[K]);
-        Q0 = std::min<double>(Q0, S.Period[K]), Q1 = std::max<double>(Q1, S.Period[K]);
-      }
+    const TValueRange Temperatures = RobustRange(S.Temperature);
     TSvgPlot Q("plot-period-temperature", "Period against temperature", "temperature (°C)", "period (s)");
-    if (std::isfinite(T0)) {
-      double A = T0, B = T1, C = Q0, D = Q1;
+    if (Temperatures.Known && Periods.Known) {
+      const TValueRange T = WithMargin(Temperatures);
+      double A = T.Lo, B = T.Hi, C = Periods.Lo, D = Periods.Hi;
       ValueTicks(A, B, 8);
       ValueTicks(C, D, 6);
       Q.SetXRange(A, B);
@@ -163,6 +256,7 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
       TSvgPlot P(C.Id, C.Title, TimeLabel, C.Axis, &In.Zone);
       P.SetXRange(X0, X1);
       P.AddBand(C.Title, C.Colour, TimeBand(S, *C.Values, X0, X1), JoinGapMs);
+      SetRobustY(P, RobustRange(*C.Values));
       Add(P, C.Id, std::string("Climate: ") + C.Title,
           "From the climate sensor on the bob, as logged with each swing.");
     }

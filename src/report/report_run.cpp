@@ -1,10 +1,12 @@
 #include "report/report_run.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,14 +25,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The output folder and what precessa-report made there before.
+// The output folder, what precessa-report made there before, and the temporary folder beside it
+// in which a report is written whole before it is put in place.
 struct TOutFolder {
-  fs::path Dir;
-  bool Created = false;
+  fs::path Dir;      // as given (or the default), for messages
+  fs::path Target;   // the same, absolute
+  fs::path Staging;  // ".NAME.part-PID" beside Target
+  bool Exists = false;
+  bool OnlyOurs = true;  // it holds nothing but an earlier report
   std::set<std::string> Made;
 
-  fs::path Manifest() const { return Dir / ReportManifestName; }
-  fs::path Temp(const std::string& Name) const { return Dir / ("." + Name + ".part-" + std::to_string(::getpid())); }
+  fs::path Manifest() const { return Target / ReportManifestName; }
 };
 
 std::set<std::string> ReadManifest(const fs::path& File) {
@@ -42,7 +47,11 @@ std::set<std::string> ReadManifest(const fs::path& File) {
   return Names;
 }
 
-// Picks and checks the folder; an empty result with Error set when it cannot be used.
+std::string Cause(int Errno) {
+  return std::strerror(Errno);
+}
+
+// Picks and checks the folder; false with Error set when it cannot be used.
 bool PrepareOutFolder(const std::string& Wanted, TOutFolder& Out, std::string& Error) {
   std::error_code Ec;
   if (Wanted.empty()) {
@@ -62,75 +71,128 @@ bool PrepareOutFolder(const std::string& Wanted, TOutFolder& Out, std::string& E
   } else {
     Out.Dir = Wanted;
   }
-  if (fs::exists(Out.Dir, Ec) && !fs::is_directory(Out.Dir, Ec)) {
+  Out.Target = fs::absolute(Out.Dir, Ec).lexically_normal();
+  if (Out.Target.has_filename() == false) Out.Target = Out.Target.parent_path();
+  if (Out.Target == Out.Target.root_path()) {
+    Error = "the root folder cannot hold a report; give another --out";
+    return false;
+  }
+  Out.Staging =
+      Out.Target.parent_path() / ("." + Out.Target.filename().string() + ".part-" + std::to_string(::getpid()));
+  const fs::file_status Status = fs::symlink_status(Out.Target, Ec);
+  if (fs::exists(Status) && !fs::is_directory(fs::status(Out.Target, Ec))) {
     Error = Out.Dir.string() + " exists and is not a folder";
     return false;
   }
-  if (fs::is_directory(Out.Dir, Ec)) {
+  Out.Exists = fs::exists(Status);
+  if (Out.Exists) {
     Out.Made = ReadManifest(Out.Manifest());
     for (const char* Name : ReportFileNames) {
-      if (fs::exists(fs::symlink_status(Out.Dir / Name, Ec)) && !Out.Made.count(Name)) {
+      if (fs::exists(fs::symlink_status(Out.Target / Name, Ec)) && !Out.Made.count(Name)) {
         Error = (Out.Dir / Name).string() +
                 " exists and was not made by precessa-report; it is left alone (give another --out)";
         return false;
       }
     }
+    // A folder of its own (not a link to one) that holds an earlier report and nothing else is
+    // swapped for the new one in one step; else the new files are moved in one by one.
+    Out.OnlyOurs = fs::is_directory(Status);
+    for (fs::directory_iterator It(Out.Target, Ec), End; Out.OnlyOurs && !Ec && It != End; It.increment(Ec)) {
+      const std::string Name = It->path().filename().string();
+      Out.OnlyOurs = Name == ReportManifestName || Out.Made.count(Name) > 0;
+    }
+    if (Ec) Out.OnlyOurs = false;
   }
   return true;
 }
 
-bool CreateOutFolder(TOutFolder& Out, std::string& Error) {
-  std::error_code Ec;
-  if (fs::is_directory(Out.Dir, Ec)) return true;
-  if (!fs::create_directories(Out.Dir, Ec)) {
-    Error = "cannot make the folder " + Out.Dir.string() + ": " + Ec.message();
-    return false;
+// A file written whole, or the cause of the failure.
+class TOutFile {
+ public:
+  // Opens a new file: never one that is there already, nor through a link put at its name.
+  bool Open(const fs::path& Path) {
+    FPath = Path;
+    const int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (Fd < 0) return Failed(errno);
+    FFile = ::fdopen(Fd, "wb");
+    if (!FFile) {
+      Failed(errno);
+      ::close(Fd);
+    }
+    return FFile != nullptr;
   }
-  Out.Created = true;
-  return true;
-}
-
-bool WriteAll(std::FILE* F, const std::string& Text) {
-  return Text.empty() || std::fwrite(Text.data(), 1, Text.size(), F) == Text.size();
-}
-
-// Opens a new temporary file for writing: never one that is there already, nor through a link
-// put at its name. nullptr with Error set when that cannot be done.
-std::FILE* OpenTemp(const fs::path& Temp, std::string& Error) {
-  const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (Fd < 0) {
+  bool Write(const std::string& Text) {
+    if (!FFile || FErrno) return false;
+    if (!Text.empty() && std::fwrite(Text.data(), 1, Text.size(), FFile) != Text.size()) return Failed(errno);
+    return true;
+  }
+  bool Close() {
+    if (!FFile) return false;
+    const bool Flushed = std::fflush(FFile) == 0 && ::fsync(::fileno(FFile)) == 0;
     const int Why = errno;
-    Error = "cannot write " + Temp.string() + ": " + std::strerror(Why) +
-            (Why == EEXIST || Why == ELOOP ? " (something is in the way at that name; it is left alone)" : "");
-    return nullptr;
+    const bool Closed = std::fclose(FFile) == 0;
+    FFile = nullptr;
+    if (!Flushed) return Failed(Why);
+    if (!Closed) return Failed(errno);
+    return FErrno == 0;
   }
-  std::FILE* F = ::fdopen(Fd, "wb");
-  if (!F) {
-    Error = "cannot write " + Temp.string() + ": " + std::strerror(errno);
-    ::close(Fd);
-    std::error_code Ec;
-    fs::remove(Temp, Ec);
+  ~TOutFile() {
+    if (FFile) std::fclose(FFile);
   }
-  return F;
-}
+  std::string Error(const std::string& Shown) const { return "cannot write " + Shown + ": " + Cause(FErrno); }
 
-// Writes a whole file through a temporary name in the same folder.
-bool WriteFile(const TOutFolder& Out, const std::string& Name, const std::string& Text, std::string& Error) {
-  const fs::path Temp = Out.Temp(Name);
-  std::FILE* F = OpenTemp(Temp, Error);
-  if (!F) return false;
-  bool Ok = WriteAll(F, Text);
-  int Why = Ok ? 0 : errno;
-  if (std::fclose(F) != 0 && Ok) Ok = false, Why = errno;
-  std::error_code Ec;
-  if (Ok) fs::rename(Temp, Out.Dir / Name, Ec);
-  if (!Ok || Ec) {
-    Error = "cannot write " + (Out.Dir / Name).string() + ": " + (Ec ? Ec.message() : std::strerror(Why));
-    fs::remove(Temp, Ec);
+ private:
+  bool Failed(int Why) {
+    if (FErrno == 0) FErrno = Why ? Why : EIO;
     return false;
   }
+  fs::path FPath;
+  std::FILE* FFile = nullptr;
+  int FErrno = 0;
+};
+
+bool WriteWhole(const TOutFolder& Out, const std::string& Name, const std::string& Text, std::string& Error) {
+  TOutFile F;
+  if (F.Open(Out.Staging / Name) && F.Write(Text) && F.Close()) return true;
+  Error = F.Error((Out.Dir / Name).string());
+  return false;
+}
+
+// Puts the report written whole in Staging in place: a new folder by renaming it, an earlier
+// report by swapping the two folders in one step (the earlier one then goes). Where the folder
+// holds files of others too, the report's files are moved in one by one.
+bool PutInPlace(const TOutFolder& Out, std::string& Error) {
+  std::error_code Ec;
+  if (!Out.Exists) {
+    if (::rename(Out.Staging.c_str(), Out.Target.c_str()) == 0) return true;
+    Error = "cannot make the folder " + Out.Dir.string() + ": " + Cause(errno);
+    return false;
+  }
+  if (Out.OnlyOurs) {
+    if (::renameat2(AT_FDCWD, Out.Staging.c_str(), AT_FDCWD, Out.Target.c_str(), RENAME_EXCHANGE) == 0) {
+      fs::remove_all(Out.Staging, Ec);  // now the earlier report
+      return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+      Error = "cannot put the report in place in " + Out.Dir.string() + ": " + Cause(errno);
+      return false;
+    }
+  }
+  // The manifest first, so that a later run may replace the files.
+  std::vector<std::string> Names{ReportManifestName};
+  for (const char* Name : ReportFileNames) Names.push_back(Name);
+  for (const std::string& Name : Names) {
+    if (::rename((Out.Staging / Name).c_str(), (Out.Target / Name).c_str()) != 0) {
+      Error = "cannot put " + (Out.Dir / Name).string() + " in place: " + Cause(errno);
+      return false;
+    }
+  }
+  fs::remove_all(Out.Staging, Ec);
   return true;
 }
+
+// Lines about files that are no data logs: the first ones, then a count of the rest.
+constexpr uint64_t MaxToldFiles = 20;
 
 std::string JoinTimes(const TReportOptions& O) {
   std::string S;
@@ -144,19 +206,30 @@ std::string JoinTimes(const TReportOptions& O) {
 int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
   const auto Fail = [Err](const std::string& Message) {
     std::fprintf(Err, "precessa-report: %s\n", Message.c_str());
-    return 1;
+    return ReportFailed;
   };
   TOutFolder Folder;
   std::string Error;
   if (!PrepareOutFolder(Options.OutDir, Folder, Error)) return Fail(Error);
 
   TReportInput Input;
+  uint64_t Told = 0, Untold = 0;
+  TProgressBar Bar(Err, IsTerminal(Err));
+  // A file or folder left out: what cannot be read is always named, the rest up to a count.
+  const auto LeftOut = [&](const TBadLine& B, const char* After) {
+    if (B.Unreadable) Input.Unreadable.push_back(B);
+    if (!B.Unreadable && Told >= MaxToldFiles) {
+      ++Untold;
+    } else {
+      Bar.Finish();
+      if (!B.Unreadable) ++Told;
+      std::fprintf(Err, "precessa-report: %s: %s%s\n", B.File.c_str(), B.Reason.c_str(), After);
+    }
+    Input.AddBadLine(B);
+  };
   std::vector<TBadLine> Problems;
   const std::vector<std::string> Logs = FindDataLogs(Options.Paths, Problems);
-  for (const TBadLine& P : Problems) {
-    std::fprintf(Err, "precessa-report: %s: %s\n", P.File.c_str(), P.Reason.c_str());
-    Input.AddBadLine(P);
-  }
+  for (const TBadLine& P : Problems) LeftOut(P, "");
 
   // The latitude: given, else from Site.txt, else unknown.
   double Latitude = UnknownFigure;
@@ -178,26 +251,25 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
     std::fprintf(Err, "precessa-report: no latitude (--latitude or Site.txt): the expected rates are unknown\n");
 
   if (Logs.empty()) return Fail("no data log (*.log) found in the paths given");
-  if (!CreateOutFolder(Folder, Error)) return Fail(Error);
+
+  // The whole report is written into a folder of its own beside the target first.
+  if (::mkdir(Folder.Staging.c_str(), 0755) != 0) {
+    const int Why = errno;
+    return Fail("cannot make the temporary folder " + Folder.Staging.string() + ": " + Cause(Why) +
+                (Why == EEXIST ? " (something is in the way at that name; it is left alone)" : ""));
+  }
+  const auto Discard = [&Folder] {
+    std::error_code Ec;
+    fs::remove_all(Folder.Staging, Ec);
+  };
 
   // swings.csv is written while the logs are read; a year of swings is not kept whole.
-  const fs::path CsvTemp = Folder.Temp("swings.csv");
-  const auto RemoveFolderIfMade = [&] {
-    std::error_code Ec;
-    if (Folder.Created) fs::remove(Folder.Dir, Ec);  // only when still empty
-  };
-  std::FILE* Csv = OpenTemp(CsvTemp, Error);
-  if (!Csv) {
-    RemoveFolderIfMade();
-    return Fail(Error);
+  TOutFile Csv;
+  if (!Csv.Open(Folder.Staging / "swings.csv")) {
+    Discard();
+    return Fail(Csv.Error((Folder.Dir / "swings.csv").string()));
   }
   std::string Buffer = SwingsCsvHeader();
-  bool CsvOk = true;
-  const auto Discard = [&] {
-    std::error_code Ec;
-    fs::remove(CsvTemp, Ec);
-    RemoveFolderIfMade();
-  };
 
   // Room for the swings at once: a record line is about 180 bytes.
   uint64_t Bytes = 0;
@@ -208,7 +280,6 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
   }
   Input.Swings.Reserve(static_cast<size_t>(Bytes / 170));
 
-  TProgressBar Bar(Err, IsTerminal(Err));
   TDataLogMerge Merge;
   // --from and --to are local times; in the hour the clocks repeat, the first of it.
   if (Options.From) Merge.From = Input.Zone.FirstMomentOf(*Options.From);
@@ -216,7 +287,7 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
   Merge.OnRecord = [&](const TDataLogRecord& R) {
     AppendSwingsCsvRow(R, Input.Zone, Buffer);
     if (Buffer.size() > (1 << 20)) {
-      CsvOk = CsvOk && WriteAll(Csv, Buffer);
+      Csv.Write(Buffer);
       Buffer.clear();
     }
     Input.Swings.Add(R);
@@ -225,19 +296,26 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
   uint64_t BadInFiles = 0;
   Merge.OnBadLine = [&](const TBadLine& B) {
     if (B.Line == 0) {
-      Bar.Finish();
-      std::fprintf(Err, "precessa-report: %s: %s, skipped\n", B.File.c_str(), B.Reason.c_str());
+      LeftOut(B, ", skipped");
     } else {
       ++BadInFiles;
+      Input.AddBadLine(B);
     }
-    Input.AddBadLine(B);
   };
   Merge.OnProgress = [&](uint64_t Done, uint64_t Total) { Bar.Update(Done, Total); };
   Merge.OnFile = [&](const std::string&) { ++Input.Files; };
   Merge.Run(Logs);
   Bar.Finish();
-  CsvOk = CsvOk && WriteAll(Csv, Buffer);
-  CsvOk = std::fclose(Csv) == 0 && CsvOk;
+  Input.Duplicates = Merge.Duplicates;
+  const bool CsvOk = Csv.Write(Buffer) && Csv.Close();
+  if (Untold > 0)
+    std::fprintf(Err, "precessa-report: %llu more file%s that %s no data log%s, skipped (listed in summary.json)\n",
+                 static_cast<unsigned long long>(Untold), Untold == 1 ? "" : "s", Untold == 1 ? "is" : "are",
+                 Untold == 1 ? "" : "s");
+  for (const TDuplicateRecords& D : Input.Duplicates)
+    std::fprintf(Err, "precessa-report: %s: %llu record%s repeat%s those of %s, counted once\n", D.File.c_str(),
+                 static_cast<unsigned long long>(D.Records), D.Records == 1 ? "" : "s", D.Records == 1 ? "s" : "",
+                 D.Of.c_str());
   if (BadInFiles > 0)
     std::fprintf(Err, "precessa-report: %llu bad line%s skipped (listed in summary.json)\n",
                  static_cast<unsigned long long>(BadInFiles), BadInFiles == 1 ? "" : "s");
@@ -250,31 +328,29 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
   }
   if (!CsvOk) {
     Discard();
-    return Fail("cannot write " + (Folder.Dir / "swings.csv").string());
-  }
-  // The list of made files before any of them is in place, so that a later run may replace them.
-  std::string Manifest;
-  for (const char* Name : ReportFileNames) Manifest += std::string(Name) + "\n";
-  if (!WriteFile(Folder, ReportManifestName, Manifest, Error)) {
-    Discard();
-    return Fail(Error);
-  }
-  std::error_code Ec;
-  fs::rename(CsvTemp, Folder.Dir / "swings.csv", Ec);
-  if (Ec) {
-    Discard();
-    return Fail("cannot write " + (Folder.Dir / "swings.csv").string() + ": " + Ec.message());
+    return Fail(Csv.Error((Folder.Dir / "swings.csv").string()));
   }
 
   const TReportFigures Figures = ComputeReportFigures(Input, Latitude);
   const std::vector<TReportPlot> Plots = MakeReportPlots(Input, Figures);
-  if (!WriteFile(Folder, "markers.csv", MarkersCsv(Input.Markers, Input.Zone), Error) ||
-      !WriteFile(Folder, "summary.json", SummaryJson(Input, Figures), Error) ||
-      !WriteFile(Folder, "report.html", ReportHtml(Input, Figures, Plots, Context), Error))
+  std::string Manifest;
+  for (const char* Name : ReportFileNames) Manifest += std::string(Name) + "\n";
+  if (!WriteWhole(Folder, "markers.csv", MarkersCsv(Input.Markers, Input.Zone), Error) ||
+      !WriteWhole(Folder, "summary.json", SummaryJson(Input, Figures), Error) ||
+      !WriteWhole(Folder, "report.html", ReportHtml(Input, Figures, Plots, Context), Error) ||
+      !WriteWhole(Folder, ReportManifestName, Manifest, Error) || !PutInPlace(Folder, Error)) {
+    Discard();
     return Fail(Error);
+  }
 
   std::fprintf(Out, "%zu swing records from %llu data log%s: %s\n", Input.Swings.Size(),
                static_cast<unsigned long long>(Input.Files), Input.Files == 1 ? "" : "s",
                (Folder.Dir / "report.html").c_str());
-  return 0;
+  if (Input.Partial()) {
+    std::fprintf(Err, "precessa-report: the report is partial: %zu folder%s or file%s could not be read\n",
+                 Input.Unreadable.size(), Input.Unreadable.size() == 1 ? "" : "s",
+                 Input.Unreadable.size() == 1 ? "" : "s");
+    return ReportPartial;
+  }
+  return ReportMade;
 }

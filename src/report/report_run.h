@@ -7,8 +7,17 @@
 
 #include "report/report_options.h"
 
-// The exit status: 0 made, 1 nothing readable or the report cannot be written. Messages go to
-// Err; the progress bar too, when Err is a terminal.
+// The exit status of precessa-report.
+enum TReportStatus {
+  ReportMade = 0,        // the report is made of everything given
+  ReportFailed = 1,      // no readable record, or the report cannot be written (nothing changed)
+  ReportUsageError = 2,  // a wrong command line
+  ReportPartial = 3,     // made, but a folder or file given could not be read
+};
+
+// Reads the logs and writes the report whole into a temporary folder beside the output folder,
+// then puts it in place in one step; a failure leaves the folder as it was. Returns a
+// TReportStatus. Messages go to Err; the progress bar too, when Err is a terminal.
 int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err);
 
 // The files precessa-report makes in its output folder, and the list it keeps there of them.

@@ -46,6 +46,16 @@ std::string SummaryJson(const TReportInput& In, const TReportFigures& F) {
   // Beyond the listed ones, a count of all.
   J["bad_lines_total"] = In.BadLineCount;
   J["files"] = In.Files;
+  // What could not be read: the report is partial without it.
+  J["partial"] = In.Partial();
+  TJson Unreadable = TJson::array();
+  for (const TBadLine& U : In.Unreadable) Unreadable.push_back({{"path", U.File}, {"reason", U.Reason}});
+  J["unreadable"] = std::move(Unreadable);
+  // Data logs whose records repeat another's; the repeats are counted once.
+  TJson Duplicates = TJson::array();
+  for (const TDuplicateRecords& D : In.Duplicates)
+    Duplicates.push_back({{"file", D.File}, {"of", D.Of}, {"records", D.Records}});
+  J["duplicates"] = std::move(Duplicates);
   // The summary table's spans: the whole run, then its days (or months).
   TJson Spans = TJson::array();
   const auto Span = [&Spans, &Zone](const TSpanFigures& P) {

@@ -87,11 +87,22 @@ void TSvgPlot::SetYRange(double Y0, double Y1) {
   FY1 = Y1;
 }
 
-void TSvgPlot::AddBand(const std::string& Name, const std::string& Colour, const TColumnSeries& Series,
-                       double JoinGap) {
+void TSvgPlot::AddBand(const std::string& Name, const std::string& Colour, const TColumnSeries& Series, double JoinGap,
+                       std::vector<double> Centre) {
   TItem I(TKind::Band, Name, Colour);
   I.JoinGap = JoinGap;
   I.BandCopy.push_back(Series);
+  I.Centre = std::move(Centre);
+  FItems.push_back(std::move(I));
+}
+
+void TSvgPlot::AddArea(const std::string& Name, const std::string& Colour, double X0, double X1, std::vector<double> Lo,
+                       std::vector<double> Hi) {
+  TItem I(TKind::Area, Name, Colour);
+  I.X0 = X0;
+  I.X1 = X1;
+  I.Lo = std::move(Lo);
+  I.Hi = std::move(Hi);
   FItems.push_back(std::move(I));
 }
 
@@ -150,6 +161,9 @@ void TSvgPlot::DataYRange(double& Y0, double& Y1, bool& Any) const {
         break;
       case TKind::Density:
         if (I.Grid[0].MaxCount() > 0) Take(I.Grid[0].Y0()), Take(I.Grid[0].Y1());
+        break;
+      case TKind::Area:
+        for (size_t K = 0; K < I.Lo.size() && K < I.Hi.size(); ++K) Take(I.Lo[K]), Take(I.Hi[K]);
         break;
     }
   }
@@ -212,6 +226,20 @@ std::string TSvgPlot::Svg() const {
        "\" text-anchor=\"middle\" font-size=\"13\" transform=\"rotate(-90 16 " + Num(YLo + PlotHeight / 2.0) + ")\">" +
        XmlEscape(FYLabel) + "</text>\n";
 
+  // Marks at the edges for data beyond the y range, at least a marker's width apart.
+  std::string Beyond;
+  double LastAbove = -1e9, LastBelow = -1e9;
+  const auto MarkBeyond = [&](double X, bool Above) {
+    double& Last = Above ? LastAbove : LastBelow;
+    if (X - Last < 8 || X < XLo || X > XHi) return;
+    Last = X;
+    Beyond += Above ? "M" + Num(X - 3.5) + " " + Num(YLo + 7) + "L" + Num(X) + " " + Num(YLo + 1) + "L" + Num(X + 3.5) +
+                          " " + Num(YLo + 7) + "Z"
+                    : "M" + Num(X - 3.5) + " " + Num(YHi - 7) + "L" + Num(X) + " " + Num(YHi - 1) + "L" + Num(X + 3.5) +
+                          " " + Num(YHi - 7) + "Z";
+  };
+  const double YTop = std::max(Y0, Y1), YBottom = std::min(Y0, Y1);
+
   // The data, clipped to the plot area.
   S += "<g clip-path=\"url(#" + FId + "-area)\">\n";
   for (const TItem& I : FItems) {
@@ -226,15 +254,19 @@ std::string TSvgPlot::Svg() const {
           const TColumn& C = B.Column(K);
           if (C.Count == 0) continue;
           const double X = PX(B.ColumnX(K));
+          if (C.Max > YTop) MarkBeyond(X, true);
+          if (C.Min < YBottom) MarkBeyond(X, false);
           double Ya = Clamp(PY(C.Max), YLo, YHi), Yb = Clamp(PY(C.Min), YLo, YHi);
           if (Yb - Ya < 1) Ya -= 0.5, Yb += 0.5;
           Strokes += "M" + Num(X) + " " + Num(Ya) + "V" + Num(Yb);
-          Mean += (K - LastColumn > Join ? "M" : "L") + Num(X) + " " + Num(Clamp(PY(C.Mean()), YLo, YHi));
+          const double Centre = static_cast<size_t>(K) < I.Centre.size() ? I.Centre[static_cast<size_t>(K)] : C.Mean();
+          if (!std::isfinite(Centre)) continue;
+          Mean += (K - LastColumn > Join ? "M" : "L") + Num(X) + " " + Num(Clamp(PY(Centre), YLo, YHi));
           LastColumn = K;
         }
         if (!Strokes.empty()) {
           S += "<path class=\"band\" d=\"" + Strokes + "\" stroke=\"" + I.Colour +
-               "\" stroke-opacity=\"0.45\" stroke-width=\"1.2\" fill=\"none\"/>\n";
+               "\" stroke-opacity=\"0.3\" stroke-width=\"1.2\" fill=\"none\"/>\n";
           S += "<path class=\"mean\" d=\"" + Mean + "\" stroke=\"" + I.Colour +
                "\" stroke-width=\"1.2\" fill=\"none\"/>\n";
         }
@@ -261,6 +293,10 @@ std::string TSvgPlot::Svg() const {
         for (const TErrorPoint& P : I.ErrorPoints) {
           if (!std::isfinite(P.X) || !std::isfinite(P.Y)) continue;
           const double X = PX(P.X), Y = Clamp(PY(P.Y), YLo, YHi);
+          if (P.Y > YTop || P.Y < YBottom) {
+            MarkBeyond(X, P.Y > YTop);
+            continue;
+          }
           if (std::isfinite(P.Error) && P.Error > 0) {
             const double Ya = Clamp(PY(P.Y + P.Error), YLo, YHi), Yb = Clamp(PY(P.Y - P.Error), YLo, YHi);
             Bars += "M" + Num(X) + " " + Num(Ya) + "V" + Num(Yb) + "M" + Num(X - 2) + " " + Num(Ya) + "h4M" +
@@ -289,16 +325,24 @@ std::string TSvgPlot::Svg() const {
         const TDensityGrid& G = I.Grid[0];
         const double Most = std::log1p(static_cast<double>(G.MaxCount()));
         const double CellW = (PX(G.X1()) - PX(G.X0())) / G.CellsX(), CellH = (PY(G.Y0()) - PY(G.Y1())) / G.CellsY();
-        // Cells in five shades, one path per shade.
+        // Cells in five shades, one path per shade; neighbours in a row of the same shade are one
+        // rectangle.
         std::string Shade[5];
+        const auto LevelOf = [&G, Most](int Cx, int Cy) {
+          const uint32_t N = G.Count(Cx, Cy);
+          return N == 0 ? -1 : std::min(4, static_cast<int>(std::log1p(static_cast<double>(N)) / Most * 5));
+        };
         for (int Cy = 0; Cy < G.CellsY(); ++Cy)
-          for (int Cx = 0; Cx < G.CellsX(); ++Cx) {
-            const uint32_t N = G.Count(Cx, Cy);
-            if (N == 0) continue;
-            const int Level = std::min(4, static_cast<int>(std::log1p(static_cast<double>(N)) / Most * 5));
-            const double X = PX(G.X0()) + Cx * CellW, Y = PY(G.Y0()) - (Cy + 1) * CellH;
-            Shade[Level] += "M" + Num(X) + " " + Num(Y) + "h" + Num(std::max(CellW, 1.0)) + "v" +
-                            Num(std::max(CellH, 1.0)) + "h" + Num(-std::max(CellW, 1.0)) + "Z";
+          for (int Cx = 0; Cx < G.CellsX();) {
+            const int Level = LevelOf(Cx, Cy);
+            int End = Cx + 1;
+            while (End < G.CellsX() && LevelOf(End, Cy) == Level) ++End;
+            if (Level >= 0) {
+              const double X = PX(G.X0()) + Cx * CellW, Y = PY(G.Y0()) - (Cy + 1) * CellH;
+              const double W = std::max(CellW * (End - Cx), 1.0), H = std::max(CellH, 1.0);
+              Shade[Level] += "M" + Num(X) + " " + Num(Y) + "h" + Num(W) + "v" + Num(H) + "h" + Num(-W) + "Z";
+            }
+            Cx = End;
           }
         for (int L = 0; L < 5; ++L)
           if (!Shade[L].empty())
@@ -306,26 +350,61 @@ std::string TSvgPlot::Svg() const {
                  Num(0.2 + 0.2 * L) + "\"/>\n";
         break;
       }
+      case TKind::Area: {
+        // Runs of columns with values: the upper edge left to right, the lower one back.
+        const size_t N = std::min(I.Lo.size(), I.Hi.size());
+        const double Width = N ? (I.X1 - I.X0) / static_cast<double>(N) : 0;
+        std::string D;
+        for (size_t K = 0; K < N;) {
+          if (!std::isfinite(I.Lo[K]) || !std::isfinite(I.Hi[K])) {
+            ++K;
+            continue;
+          }
+          size_t End = K;
+          while (End < N && std::isfinite(I.Lo[End]) && std::isfinite(I.Hi[End])) ++End;
+          const auto At = [&](size_t J) { return PX(I.X0 + (static_cast<double>(J) + 0.5) * Width); };
+          const double Half = End - K == 1 ? 1.0 : 0.0;  // a lone column still shows
+          D += "M" + Num(At(K) - Half) + " " + Num(Clamp(PY(I.Hi[K]), YLo, YHi));
+          for (size_t J = K + 1; J < End; ++J) D += "L" + Num(At(J)) + " " + Num(Clamp(PY(I.Hi[J]), YLo, YHi));
+          if (Half > 0) D += "L" + Num(At(K) + Half) + " " + Num(Clamp(PY(I.Hi[K]), YLo, YHi));
+          D += "L" + Num(At(End - 1) + Half) + " " + Num(Clamp(PY(I.Lo[End - 1]), YLo, YHi));
+          for (size_t J = End - 1; J-- > K;) D += "L" + Num(At(J)) + " " + Num(Clamp(PY(I.Lo[J]), YLo, YHi));
+          if (Half > 0) D += "L" + Num(At(K) - Half) + " " + Num(Clamp(PY(I.Lo[K]), YLo, YHi));
+          D += "Z";
+          K = End;
+        }
+        if (!D.empty())
+          S += "<path class=\"area\" d=\"" + D + "\" fill=\"" + I.Colour +
+               "\" fill-opacity=\"0.22\" stroke=\"none\"/>\n";
+        break;
+      }
     }
   }
   S += "</g>\n";
+  if (!Beyond.empty()) S += "<path class=\"beyond\" d=\"" + Beyond + "\" fill=\"#222222\" stroke=\"none\"/>\n";
   if (!Any)
     S += "<text x=\"" + Num(XLo + PlotWidth / 2.0) + "\" y=\"" + Num(YLo + PlotHeight / 2.0) +
          "\" text-anchor=\"middle\" font-size=\"14\" fill=\"#666666\">" + XmlEscape(FEmptyNote) + "</text>\n";
   S += "<rect x=\"" + Num(XLo) + "\" y=\"" + Num(YLo) + "\" width=\"" + std::to_string(PlotWidth) + "\" height=\"" +
        std::to_string(PlotHeight) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
 
-  // The legend, right-aligned above the plot area.
+  // The legend, right-aligned above the plot area; the edge marks' entry first from the left.
   std::string Legend;
   double X = XHi;
+  if (!Beyond.empty()) {
+    const std::string Note = "beyond the axis";
+    X -= 7.0 * static_cast<double>(Note.size()) + 24;
+    Legend += "<g class=\"legend-entry\"><path d=\"M" + Num(X) + " 38L" + Num(X + 3.5) + " 31L" + Num(X + 7) +
+              " 38Z\" fill=\"#222222\"/><text x=\"" + Num(X + 12) + "\" y=\"38\">" + Note + "</text></g>";
+  }
   for (auto It = FItems.rbegin(); It != FItems.rend(); ++It) {
     const double TextWidth = 7.0 * static_cast<double>(It->Name.size());
     X -= TextWidth + 28;
     const double Y = 38;
     Legend += "<g class=\"legend-entry\">";
-    if (It->Kind == TKind::Bars || It->Kind == TKind::Density)
+    if (It->Kind == TKind::Bars || It->Kind == TKind::Density || It->Kind == TKind::Area)
       Legend += "<rect x=\"" + Num(X) + "\" y=\"" + Num(Y - 9) + "\" width=\"16\" height=\"10\" fill=\"" + It->Colour +
-                "\"/>";
+                "\"" + (It->Kind == TKind::Area ? " fill-opacity=\"0.3\"" : "") + "/>";
     else
       Legend += "<line x1=\"" + Num(X) + "\" x2=\"" + Num(X + 16) + "\" y1=\"" + Num(Y - 4) + "\" y2=\"" + Num(Y - 4) +
                 "\" stroke=\"" + It->Colour + "\" stroke-width=\"" + (It->Kind == TKind::ErrorPoints ? "3" : "2") +

@@ -1,7 +1,8 @@
 #pragma once
 // One plot of the report as inline SVG: a title, a legend, axes with units and tick labels, and
-// its data as downsampled bands, lines, points with error bars, bars or a density of points.
-// The drawing holds a bounded number of elements whatever the number of swings behind it.
+// its data as downsampled bands, shaded areas, lines, points with error bars, bars or a density
+// of points. The drawing holds a bounded number of elements whatever the number of swings behind
+// it. Data beyond the y range is marked by small triangles at the edge it passes.
 
 #include <string>
 #include <vector>
@@ -37,9 +38,15 @@ class TSvgPlot {
   // Without it the y range covers all the data.
   void SetYRange(double Y0, double Y1);
 
-  // Each column's least to greatest value as a stroke, and its mean as a line. The line joins
-  // columns with data up to JoinGap apart in x (and always neighbours a few columns apart).
-  void AddBand(const std::string& Name, const std::string& Colour, const TColumnSeries& Series, double JoinGap = 0);
+  // Each column's least to greatest value as a stroke, and its mean (or Centre, one value a
+  // column, the median say) as a line. The line joins columns with data up to JoinGap apart in x
+  // (and always neighbours a few columns apart). Values beyond the y range are marked at its edge.
+  void AddBand(const std::string& Name, const std::string& Colour, const TColumnSeries& Series, double JoinGap = 0,
+               std::vector<double> Centre = {});
+  // A shaded area from Lo to Hi (one value each a column, NaN for none) over columns covering
+  // [X0, X1]; a column without values breaks it.
+  void AddArea(const std::string& Name, const std::string& Colour, double X0, double X1, std::vector<double> Lo,
+               std::vector<double> Hi);
   // A line through the points; a point that is not finite breaks it.
   void AddLine(const std::string& Name, const std::string& Colour, std::vector<TPlotPoint> Points, bool Dashed);
   void AddErrorPoints(const std::string& Name, const std::string& Colour, std::vector<TErrorPoint> Points);
@@ -52,7 +59,7 @@ class TSvgPlot {
   std::string Svg() const;
 
  private:
-  enum class TKind { Band, Line, ErrorPoints, Bars, Density };
+  enum class TKind { Band, Line, ErrorPoints, Bars, Density, Area };
   struct TItem {
     TItem(TKind K, std::string N, std::string C) : Kind(K), Name(std::move(N)), Colour(std::move(C)) {}
     TKind Kind;
@@ -64,6 +71,8 @@ class TSvgPlot {
     std::vector<TErrorPoint> ErrorPoints;
     std::vector<TPlotBar> Bars;
     std::vector<TDensityGrid> Grid;
+    std::vector<double> Centre, Lo, Hi;
+    double X0 = 0, X1 = 0;
   };
   void DataYRange(double& Y0, double& Y1, bool& Any) const;
 

@@ -38,7 +38,13 @@ struct TReportInput {
   std::vector<TBadLine> BadLines;       // the first MaxListedBadLines of them
   uint64_t BadLineCount = 0;            // all of them
   uint64_t Files = 0;                   // data logs read
+  // Folders and files that could not be read: the report is partial without them.
+  std::vector<TBadLine> Unreadable;
+  // Data logs whose records repeat another's; the repeats are counted once.
+  std::vector<TDuplicateRecords> Duplicates;
   static constexpr size_t MaxListedBadLines = 10000;
+
+  bool Partial() const { return !Unreadable.empty(); }
 
   void AddBadLine(const TBadLine& Bad);
   uint64_t MissedPasses() const;

@@ -78,7 +78,7 @@ TEST(DataLogMerge, RecordsComeInTimeOrderAcrossFilesDaysAndRestarts) {
         Header("26-01-01_23:52:00~  0") + Record("26-01-01_23:52:00~  1", 2) + "\n" +
             "26-01-01_23:56:00~  0** Talk Off\n" + Record("26-01-01_23:57:00~  0", 4) + "\n");
   Write(Dir.Path() / "LogFiles" / "26-01-02_0000.log",
-        Header("26-01-02_00:00:00~  0") + "26-01-02_00:00:00~  1** Drive Enabled\n" +
+        Header("26-01-02_00:00:00~  0") + "26-01-02_00:00:00~  0** Drive Enabled\n" +
             Record("26-01-02_00:00:00~  0", 6) + "\n" + Record("26-01-02_00:00:04~  0", 7) + "\n");
   Write(Dir.Path() / "LogFiles" / "26-01-01_2350.event", "not a data log\n");
 
@@ -177,7 +177,8 @@ TEST(DataLogMerge, TheRepeatedHourOfAutumnInRealTimeOrder) {
   Write(Dir.Path() / "26-10-25_0220.log", Header("26-10-25_02:20:00~  0") + Record("26-10-25_02:20:04~  0", 5) + "\n" +
                                               Record("26-10-25_02:59:58~  0", 6) + "\n" +
                                               Record("26-10-25_03:00:02~  0", 7) + "\n" +
-                                              // The clock set back by a few minutes by hand: the file's order is kept.
+                                              // The clock set back by a few minutes by hand: a
+                                              // stamp that goes back is a bad line.
                                               Record("26-10-25_02:58:00~  0", 8) + "\n");
   std::vector<TBadLine> Problems;
   TDataLogMerge Merge;
@@ -189,9 +190,14 @@ TEST(DataLogMerge, TheRepeatedHourOfAutumnInRealTimeOrder) {
     Times.push_back(R.Time);
   };
   Merge.OnMarker = [&](const TDataLogMarker& M) { Markers.push_back(Merge.Zone.FormatIso(M.Time) + " " + M.Text); };
-  EXPECT_EQ(Merge.Run(FindDataLogs({Dir.Str()}, Problems)), 8u);
-  EXPECT_EQ(Angles, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-  ASSERT_EQ(Times.size(), 8u);
+  std::vector<std::string> Bad;
+  Merge.OnBadLine = [&](const TBadLine& B) {
+    Bad.push_back(std::filesystem::path(B.File).filename().string() + ":" + std::to_string(B.Line) + " " + B.Reason);
+  };
+  EXPECT_EQ(Merge.Run(FindDataLogs({Dir.Str()}, Problems)), 7u);
+  EXPECT_EQ(Angles, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(Bad, std::vector<std::string>{"26-10-25_0220.log:6 stamp goes back in time (before that of line 5)"});
+  ASSERT_EQ(Times.size(), 7u);
   EXPECT_EQ(Merge.Zone.FormatIso(Times[3]), "2026-10-25T02:00:03.000+01:00");
   EXPECT_EQ(Merge.Zone.FormatIso(Times[4]), "2026-10-25T02:20:04.000+01:00");
   EXPECT_EQ(Times[6] - Times[2], MsPerHour + 2001);  // 02:59:59.999 summer time to 03:00:02 winter time
@@ -199,3 +205,134 @@ TEST(DataLogMerge, TheRepeatedHourOfAutumnInRealTimeOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stamp of a swing Seconds after 2026-03-10 09:00, or a day (Days) off it.
+std::string StampAt(int Seconds, int Days = 0) {
+  char S[96];
+  std::snprintf(S, sizeof S, "26-03-%02d_%02d:%02d:%02d~  0", 10 + Days, 9 + Seconds / 3600, Seconds / 60 % 60,
+                Seconds % 60);
+  return S;
+}
+
+}  // namespace
+
+// Stamps that leave a file's order: the lines off its longest forward run are bad lines with
+// their reason and never come out as records; a file mostly out of order is left out whole.
+TEST(DataLogFile, StampsOutOfOrderAreBadLinesAndNeverRecords) {
+  TTimeZoneForTest Utc("UTC");
+  struct TCase {
+    const char* Name;
+    std::vector<int> Seconds;        // of the records in file order; 100000 + s: a day and more later
+    std::vector<uint64_t> BadLines;  // line numbers (the header takes lines 1 and 2)
+    const char* Reason;              // of the first bad line
+    bool Whole;                      // the file is left out
+  } Cases[] = {
+      {"in order", {4, 8, 12, 16, 20}, {}, "", false},
+      {"one stamp early", {4, 8, 1, 16, 20}, {5}, "stamp goes back in time (before that of line 4)", false},
+      {"a block moved to the end",
+       {4, 8, 24, 28, 12, 16, 20},
+       {5, 6},
+       "stamp out of order (later than the lines after it)",
+       false},
+      {"one stamp a day and more ahead",
+       {4, 8, 100012, 16, 20},
+       {5},
+       "stamp out of order (later than the lines after it)",
+       false},
+      {"the last stamp a day and more ahead",
+       {4, 8, 12, 16, 100020},
+       {7},
+       "stamp more than a day away from the rest of the file",
+       false},
+      {"the first stamp a day and more early",
+       {-100004, 8, 12, 16, 20},
+       {1, 2, 3},
+       "stamp more than a day away from the rest of the file",
+       false},
+      {"reversed", {20, 16, 12, 8, 4}, {}, "", true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    // The header's stamp goes with the first record in order, so it never goes back itself.
+    std::string Text = Header(StampAt(0));
+    if (C.Seconds.front() < 0) Text = Header(StampAt(0, -2));
+    for (const int S : C.Seconds) {
+      const int Days = S >= 100000 ? 2 : S < -100000 ? -2 : 0;
+      Text += Record(StampAt(Days > 0 ? S - 100000 : Days < 0 ? -S - 100000 : S, Days), S % 360) + "\n";
+    }
+    const TDataLogFile F = ParseDataLog(Text, "a.log");
+    if (C.Whole) {
+      EXPECT_NE(F.Problem.find("stamps mostly out of order"), std::string::npos) << F.Problem;
+      EXPECT_TRUE(F.Records.empty());
+      continue;
+    }
+    EXPECT_EQ(F.Problem, "");
+    std::vector<uint64_t> Bad;
+    for (const TBadLine& B : F.BadLines) Bad.push_back(B.Line);
+    EXPECT_EQ(Bad, C.BadLines);
+    if (!F.BadLines.empty()) {
+      EXPECT_EQ(F.BadLines[0].Reason, C.Reason);
+    }
+    const auto BadRecords = std::count_if(C.BadLines.begin(), C.BadLines.end(), [](uint64_t L) { return L > 2; });
+    EXPECT_EQ(F.Records.size() + static_cast<size_t>(BadRecords), C.Seconds.size());
+    for (size_t K = 1; K < F.Records.size(); ++K) EXPECT_LE(F.Records[K - 1].Time, F.Records[K].Time);
+  }
+}
+
+// A copy of a log under another name, and two copies cut at different moments: each record is
+// handed on once and the copies are named with the file they repeat.
+TEST(DataLogMerge, RecordsOfACopyAreHandedOnOnce) {
+  TTimeZoneForTest Utc("UTC");
+  TTempDir Dir;
+  std::string Text = Header(StampAt(0));
+  for (int K = 1; K <= 20; ++K) Text += Record(StampAt(4 * K), K) + "\n";
+  Text += StampAt(81) + "** Talk Off\n";
+  std::string Early = Header(StampAt(0));  // copied while the console still wrote
+  for (int K = 1; K <= 12; ++K) Early += Record(StampAt(4 * K), K) + "\n";
+  Write(Dir.Path() / "a.log", Text);
+  Write(Dir.Path() / "b-copy.log", Text);
+  Write(Dir.Path() / "c-early.log", Early);
+  std::vector<TBadLine> Problems;
+  TDataLogMerge Merge;
+  std::vector<int> Angles;
+  int Markers = 0;
+  Merge.OnRecord = [&](const TDataLogRecord& R) { Angles.push_back(static_cast<int>(R.Value[ColAngle])); };
+  Merge.OnMarker = [&](const TDataLogMarker&) { ++Markers; };
+  EXPECT_EQ(Merge.Run(FindDataLogs({Dir.Str()}, Problems)), 20u);
+  std::vector<int> Expected(20);
+  for (int K = 0; K < 20; ++K) Expected[static_cast<size_t>(K)] = K + 1;
+  EXPECT_EQ(Angles, Expected);
+  EXPECT_EQ(Markers, 1);
+  ASSERT_EQ(Merge.Duplicates.size(), 2u);
+  EXPECT_EQ(Merge.Duplicates[0].File, Dir.Str() + "b-copy.log");
+  EXPECT_EQ(Merge.Duplicates[0].Of, Dir.Str() + "a.log");
+  EXPECT_EQ(Merge.Duplicates[0].Records, 20u);
+  EXPECT_EQ(Merge.Duplicates[1].File, Dir.Str() + "c-early.log");
+  EXPECT_EQ(Merge.Duplicates[1].Records, 12u);
+  // Another record at the same moment with other values is no copy.
+  Write(Dir.Path() / "d-other.log", Header(StampAt(0)) + Record(StampAt(4), 99) + "\n");
+  Angles.clear();
+  EXPECT_EQ(Merge.Run(FindDataLogs({Dir.Str()}, Problems)), 21u);
+}
+
+// A folder and a path that cannot be read are told as unreadable; the rest is found.
+TEST(DataLogFind, AFolderThatCannotBeReadIsTold) {
+  TTempDir Dir;
+  Write(Dir.Path() / "logs" / "a.log", Header(StampAt(0)) + Record(StampAt(4), 1) + "\n");
+  Write(Dir.Path() / "logs" / "locked" / "b.log", Header(StampAt(0)) + Record(StampAt(8), 2) + "\n");
+  std::filesystem::permissions(Dir.Path() / "logs" / "locked", std::filesystem::perms::none);
+  const bool RootReadsAnyway = std::filesystem::exists(Dir.Path() / "logs" / "locked" / "b.log");
+  std::vector<TBadLine> Problems;
+  const std::vector<std::string> Files = FindDataLogs({Dir.Str() + "logs", Dir.Str() + "gone"}, Problems);
+  std::filesystem::permissions(Dir.Path() / "logs" / "locked", std::filesystem::perms::owner_all);
+  ASSERT_EQ(Problems.size(), RootReadsAnyway ? 1u : 2u);
+  for (const TBadLine& P : Problems) EXPECT_TRUE(P.Unreadable) << P.File;
+  EXPECT_EQ(Problems.back().Reason, "no such file or folder");
+  if (!RootReadsAnyway) {
+    EXPECT_EQ(Problems[0].File, Dir.Str() + "logs/locked");
+    EXPECT_EQ(Problems[0].Reason, "folder cannot be read: Permission denied");
+    EXPECT_EQ(Files, std::vector<std::string>{Dir.Str() + "logs/a.log"});
+  }
+}

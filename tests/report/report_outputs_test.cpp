@@ -105,8 +105,8 @@ TEST(ReportOutputs, SummaryCsvAndPageOfARunAcrossMidnight) {
             std::to_string(ReportPlotIds().size()) + "\n");
   for (const char* Outside : {"href=", "src=", "@import", "url(http"})
     EXPECT_EQ(Page.find(Outside), std::string::npos) << Outside;
-  for (const char* Unit : {"angle (°)", "rate (°/h)", "semi-axis (mm)", "period (s)", "temperature (°C)",
-                           "humidity (%)", "pressure (hPa)", "count per hour"})
+  for (const char* Unit : {"angle (°)", "rate (°/h)", "semi-major axis (mm)", "semi-minor axis (mm)", "residual (°)",
+                           "period (s)", "temperature (°C)", "humidity (%)", "pressure (hPa)", "count per hour"})
     EXPECT_NE(Page.find(Unit), std::string::npos) << Unit;
 }
 
@@ -209,35 +209,40 @@ TEST(ReportOutputs, AFileItDidNotMakeIsNeverOverwritten) {
   EXPECT_FALSE(fs::exists(Other.Path() / "report.html"));
 }
 
-// Something at the name of a temporary file (a link planted to make the report write elsewhere,
-// a folder) stops the run with a message and is neither written through nor put in place; the
-// run after it, with the way clear, makes the report.
-TEST(ReportOutputs, ATemporaryFileIsNeverOpenedThroughWhatIsInTheWay) {
+// Something at the name of the temporary folder (a link planted to make the report write
+// elsewhere, a folder) stops the run with a message and is neither written through nor put in
+// place; the run after it, with the way clear, makes the report.
+TEST(ReportOutputs, TheTemporaryFolderIsNeverOpenedThroughWhatIsInTheWay) {
   TThreeHours Logs(-11.0);
   enum TPlant { Link, Folder };
-  const std::string Name[] = {"swings.csv", ".precessa-report", "markers.csv", "summary.json", "report.html"};
-  for (const std::string& File : Name) {
+  for (const bool Earlier : {false, true}) {
     for (const TPlant Plant : {Link, Folder}) {
-      SCOPED_TRACE(File + (Plant == Link ? " link" : " folder"));
+      SCOPED_TRACE(std::string(Earlier ? "over an earlier report, " : "new folder, ") +
+                   (Plant == Link ? "link" : "folder"));
       TTempDir Out;
-      const fs::path Folder = Out.Path() / "r", Victim = Out.Path() / "victim.txt";
-      fs::create_directories(Folder);
-      std::ofstream(Victim) << "not the report's\n";
-      const fs::path Temp = Folder / ("." + File + ".part-" + std::to_string(::getpid()));
+      const fs::path Folder = Out.Path() / "r", Victim = Out.Path() / "victim";
+      if (Earlier) {
+        ASSERT_EQ(RunReportWith({Logs.Folder}, Folder).Status, 0);
+      }
+      fs::create_directories(Victim);
+      std::ofstream(Victim / "summary.json") << "not the report's\n";
+      const fs::path Temp = Out.Path() / (".r.part-" + std::to_string(::getpid()));
       if (Plant == Link)
-        fs::create_symlink(Victim, Temp);
+        fs::create_directory_symlink(Victim, Temp);
       else
         fs::create_directory(Temp);
       const TReportResult R = RunReportWith({Logs.Folder}, Folder);
       EXPECT_EQ(R.Status, 1);
-      EXPECT_NE(R.Err.find("cannot write " + Temp.string()), std::string::npos) << R.Err;
-      EXPECT_EQ(ReadFile(Victim), "not the report's\n");
-      EXPECT_FALSE(fs::is_symlink(Folder / File));
+      EXPECT_NE(R.Err.find("cannot make the temporary folder " + Temp.string() + ": File exists"), std::string::npos)
+          << R.Err;
+      EXPECT_EQ(ReadFile(Victim / "summary.json"), "not the report's\n");
+      EXPECT_EQ(fs::exists(Folder), Earlier);
       EXPECT_EQ(fs::is_symlink(Temp), Plant == Link);
       fs::remove(Temp);
       const TReportResult Again = RunReportWith({Logs.Folder}, Folder);
       EXPECT_EQ(Again.Status, 0) << Again.Err;
       EXPECT_EQ(XmlLint(Folder / "report.html"), "");
+      EXPECT_FALSE(fs::exists(Temp));
     }
   }
 }
