@@ -14,6 +14,8 @@ CMAKE_GEN  := -G Ninja
 export CCACHE_BASEDIR ?= $(CURDIR)
 # ccache, where present, keeps rebuilds of several work trees quick.
 CMAKE_GEN  += $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# The test programs' precompiled headers: ccache caches what includes them only with these.
+export CCACHE_SLOPPINESS ?= pch_defines,time_macros
 
 .PHONY: all setup build build-asan build-fuzz test test-normal test-asan test-fuzz fuzz soak bench run package format clean
 
@@ -27,14 +29,15 @@ build: setup
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: setup
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPRECESSA_SANITIZE=ON -DPRECESSA_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPRECESSA_SANITIZE=ON -DPRECESSA_BENCH=OFF \
+	  "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1"
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test-normal: build
-	ctest --test-dir $(BUILD) --output-on-failure
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan: build-asan
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # The fuzzing harnesses and the code they exercise, built by clang with libFuzzer, ASan and UBSan.
 build-fuzz: setup

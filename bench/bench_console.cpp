@@ -21,8 +21,8 @@ namespace {
 struct TBenchConsole {
   TBenchConsole() {
     Console.FormCreate(Dir.Str(), "127.0.0.1", Peer.Port());
-    Console.Dispatch([this] { Console.Form.CbxTalk.SetChecked(true); });
-    Console.Dispatch([this] { Console.Form.TimerSend.Tick(); });
+    Console.Dispatch([this] { Console.Form().CbxTalk.SetChecked(true); });
+    Console.Dispatch([this] { Console.Form().TimerSend.Tick(); });
     Peer.ReceiveCommand();
   }
   // A report of the bob somewhere on its swing, numbered in sequence.
@@ -60,12 +60,12 @@ void BM_ConsoleExchange(benchmark::State& State) {
     State.PauseTiming();
     B.Peer.Reply(B.Report(K++));
     State.ResumeTiming();
-    B.Console.Dispatch([&B] { B.Console.Form.TimerSend.Tick(); });
+    B.Console.Dispatch([&B] { B.Console.Form().TimerSend.Tick(); });
     State.PauseTiming();
     B.Peer.ReceiveCommand(100);
     State.ResumeTiming();
   }
-  State.counters["accepted"] = B.Console.Image.InCount;
+  State.counters["accepted"] = B.Console.Image().InCount;
 }
 BENCHMARK(BM_ConsoleExchange);
 

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <memory>
 
+#include "console/console_internals.h"
 #include "console/u_main.h"
 #include "displays/canvas_qt.h"
 #include "link/posix_udp_port.h"
@@ -29,9 +30,9 @@ std::unique_ptr<QGuiApplication> EnsureGuiApplication() {
 struct TServedConsole {
   TServedConsole() {
     Console.FormCreate(Dir.Str(), "127.0.0.1", Peer.Port());
-    Console.Dispatch([this] { Console.Form.CbxTalk.SetChecked(true); });
-    for (int K = 0; K < 200; ++K) Console.Form.MemoAdd("a memo line of the console, number " + std::to_string(K));
-    Console.Logging.LogData();
+    Console.Dispatch([this] { Console.Form().CbxTalk.SetChecked(true); });
+    for (int K = 0; K < 200; ++K) Console.Form().MemoAdd("a memo line of the console, number " + std::to_string(K));
+    TConsoleInternals::Logging(Console).LogData();
   }
   TTempDir Dir;
   TControllerPeer Peer;

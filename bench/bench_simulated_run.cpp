@@ -32,16 +32,15 @@ struct TBenchRun {
         << "2\n650\n40\n800\n200\nFALSE\nTRUE\n40000\n45000\n14200\n22000\n0\n8500\n10000\n30000\n35000\n0\n230\n"
            "150\n 3.5000000000000000E+001\n35\n 1.0000000000000000E+003\n25000000\n46500\n20\n"
            " 1.0000000000000000E-001\n320\n";
-    Console.Messages.ReceiveTimeOutMs = 0;
     Console.FormCreate(Dir.Str(), "127.0.0.1", std::to_string(Simulator->Port()));
     Schedule.AfterSend = [this] { Simulator->ServiceOnce(); };
-    Console.Dispatch([this] { Console.Form.CbxTalk.SetChecked(true); });
+    Console.Dispatch([this] { Console.Form().CbxTalk.SetChecked(true); });
   }
   TTempDir Dir;
   TSimulatedClock Clock{TSimulatedClock::WallEpochMs()};
   TQtCanvas Canvas{MainWindowClientWidth, MainWindowClientHeight, 0xA6CAF0};
   TPosixUdpPortFactory Ports;
-  TConsole Console{Canvas, Clock, Ports};
+  TConsole Console{Canvas, Clock, Ports, {.ReceiveTimeOutMs = 0}};  // the simulator has answered before the tick
   TTimerSchedule Schedule{Console, Clock};
   std::unique_ptr<TBobSimulator> Simulator;
 };
@@ -55,7 +54,7 @@ void BM_SimulatedExchanges(benchmark::State& State) {
   TBenchRun Run;
   for (auto _ : State) Run.Schedule.RunUntil(Run.Clock.EpochMs() + 60'000);  // one simulated minute
   State.SetItemsProcessed(static_cast<int64_t>(Run.Schedule.SendTicks()));
-  State.counters["accepted"] = static_cast<double>(Run.Console.Image.InCount);
+  State.counters["accepted"] = static_cast<double>(Run.Console.Image().InCount);
 }
 BENCHMARK(BM_SimulatedExchanges)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "console/console_internals.h"
 #include "console/u_main.h"
 #include "fuzz_dir.h"
 #include "link/posix_udp_port.h"
@@ -31,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TConsole Console(Canvas, Clock, Ports);
   Console.OnError = [](const std::string&) {};
   Console.FormCreate(Folder, "127.0.0.1", "8888");
-  if (!Console.ParameterHandling.ReadParametersFromFile()) __builtin_trap();
+  if (!TConsoleInternals::ParameterHandling(Console).ReadParametersFromFile()) __builtin_trap();
   // "Change Parms" takes what the fields show and writes it back whole.
-  Console.Dispatch([&] { Console.Form.ButtChangeParameters.Click(); });
-  if (!Console.ParameterHandling.ReadParametersFromFile()) __builtin_trap();
+  Console.Dispatch([&] { Console.Form().ButtChangeParameters.Click(); });
+  if (!TConsoleInternals::ParameterHandling(Console).ReadParametersFromFile()) __builtin_trap();
   return 0;
 }

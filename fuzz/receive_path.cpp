@@ -83,14 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Console.OnError = [](const std::string&) {};  // a reported error is the console carrying on
   Dir.Fresh({"LogFiles/Parameters.txt"});
   Console.FormCreate(Folder, "127.0.0.1", "8888");
-  Console.Dispatch([&] { Console.Form.CbxTalk.SetChecked(true); });
+  Console.Dispatch([&] { Console.Form().CbxTalk.SetChecked(true); });
   for (size_t K = 0; K <= Ticks; ++K) {
     Ms += 90;
     Clock.Set(LocalTimeFromEpochMs(Ms));
-    Console.Dispatch([&] { Console.Form.TimerSend.Tick(); });
+    Console.Dispatch([&] { Console.Form().TimerSend.Tick(); });
   }
   // Every datagram is exactly one of handled, late or ignored.
-  const TLinkAccounting& A = Console.Messages.Accounting;
+  const TLinkAccounting& A = Console.Accounting();
   if (A.Received() != Arrived) __builtin_trap();
   return 0;
 }

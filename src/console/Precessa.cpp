@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/console_options.h"
+#include "console/controller_address.h"
 #include "console/data_folder.h"
 #include "console/qt/main_window.h"
 #include "console/qt/speed_driver.h"
@@ -23,7 +24,7 @@
 #include "link/posix_udp_port.h"
 #include "logging/clock.h"
 #include "model/form_layout.h"
-#include "serve/u_serve.h"
+#include "serve/serve.h"
 #include "sim/bob_simulator.h"
 
 namespace {
@@ -39,6 +40,28 @@ std::unique_ptr<TBobSimulator> StartSimulator(const TConsoleOptions& Options, st
   auto Simulator = std::make_unique<TBobSimulator>(S);
   if (!Simulator->Bind("127.0.0.1", 0, &Error)) return nullptr;
   return Simulator;
+}
+
+// What the command line decides for the console.
+TConsoleSettings ConsoleSettings(const TConsoleOptions& Options, bool WithSimulator,
+                                 const TSimulatedClock& SimulatedClock) {
+  TConsoleSettings S;
+  // The simulator inside the console answers each command before the next tick comes.
+  if (WithSimulator) S.ReceiveTimeOutMs = 0;
+  S.OptionLatitudeDeg = Options.LatitudeDeg;
+  if (WithSimulator) S.SimulatedLatitudeDeg = Options.SimLatitudeDeg;
+  // Swing times on a clock that never jumps: not with daylight saving, nor when the system clock
+  // is set (a step back would hold every swing out of the figures until the clock caught up).
+  if (Options.Speed >= 0)
+    S.SwingSeconds = [&SimulatedClock] { return SimulatedClock.EpochMs() / 1000.0; };
+  else
+    S.SwingSeconds = [] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+  // Beside its simulated pendulum the console starts, without a parameter file, from the demo set
+  // made for that pendulum, so that everything it shows is alive at once.
+  S.UseDemoParameters = Options.Simulate;
+  return S;
 }
 
 }  // namespace
@@ -98,29 +121,20 @@ int main(int argc, char** argv) {
 
   TQtCanvas Canvas(MainWindowClientWidth, MainWindowClientHeight, clSkyBlue);
   TPosixUdpPortFactory Ports;
-  TConsole Console(Canvas, Clock, Ports);
+  TConsole Console(Canvas, Clock, Ports, ConsoleSettings(Options, Simulator != nullptr, SimulatedClock));
   TMainWindow Window(Console, Canvas);
 
   if (!Data.Memo.empty()) {
-    Console.Form.MemoAdd(Data.Memo);
+    Console.Form().MemoAdd(Data.Memo);
     std::fprintf(stderr, "%s: %s\n", Program.c_str(), Data.Memo.c_str());
   }
-  // The simulator inside the console answers each command before the next tick comes.
-  if (Simulator) Console.Messages.ReceiveTimeOutMs = 0;
-  Console.Precession.OptionLatitudeDeg = Options.LatitudeDeg;
-  if (Simulator) Console.Precession.SimulatedLatitudeDeg = Options.SimLatitudeDeg;
-  // Swing times on a clock that never jumps: not with daylight saving, nor when the system clock
-  // is set (a step back would hold every swing out of the figures until the clock caught up).
-  if (Simulated)
-    Console.Precession.SecondsNow = [&SimulatedClock] { return SimulatedClock.EpochMs() / 1000.0; };
-  else
-    Console.Precession.SecondsNow = [] {
-      return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    };
-  // Beside its simulated pendulum the console starts, without a parameter file, from the demo set
-  // made for that pendulum, so that everything it shows is alive at once.
-  Console.UseDemoParameters = Options.Simulate;
-  Console.FormCreate(Data.Dir, Options.ControllerHost, Options.ControllerPort);
+  // A controller named by its host name: looked up once, the address found kept for the run.
+  const TControllerAddress Controller = LookUpController(Options.ControllerHost, Options.ControllerPort);
+  if (!Controller.Memo.empty()) {
+    Console.Form().MemoAdd(Controller.Memo);
+    std::fprintf(stderr, "%s: %s\n", Program.c_str(), Controller.Memo.c_str());
+  }
+  Console.FormCreate(Data.Dir, Controller.Address, Options.ControllerPort);
   Window.SyncAll();
   Window.show();
 
@@ -137,7 +151,7 @@ int main(int argc, char** argv) {
     } else {
       const std::string Message = "cannot serve on " + Options.ServeHost + ":" + Options.ServePort + ": " + Error;
       std::fprintf(stderr, "%s: %s\n", Program.c_str(), Message.c_str());
-      Console.Form.MemoAdd("Error: " + Message);
+      Console.Form().MemoAdd("Error: " + Message);
       Window.SyncAll();
       Serve.reset();
     }
@@ -167,6 +181,6 @@ int main(int argc, char** argv) {
     }
   }
   if (Options.Talk)
-    QTimer::singleShot(0, &Window, [&] { Window.Dispatch([&] { Console.Form.CbxTalk.SetChecked(true); }); });
+    QTimer::singleShot(0, &Window, [&] { Window.Dispatch([&] { Console.Form().CbxTalk.SetChecked(true); }); });
   return App.exec();
 }

@@ -2,8 +2,13 @@
 
 #include <arpa/inet.h>
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -40,13 +45,6 @@ bool ParseNumber(const std::string& Text, double& Value) {
   return Ec == std::errc() && Ptr == Text.data() + Text.size() && std::isfinite(Value);
 }
 
-// Only a complete numeric IPv4 or IPv6 address: shorthand forms such as "192.168.1" would
-// quietly mean another host than the one shown in the address field.
-bool NumericAddress(const std::string& Host) {
-  unsigned char Buffer[sizeof(in6_addr)];
-  return inet_pton(AF_INET, Host.c_str(), Buffer) == 1 || inet_pton(AF_INET6, Host.c_str(), Buffer) == 1;
-}
-
 // --serve PORT (on 127.0.0.1) or --serve ADDRESS:PORT, where PORT may be 0 for a free one.
 bool ParseServeAddress(const std::string& Text, std::string& Host, std::string& Port) {
   const bool Digits = !Text.empty() && Text.find_first_not_of("0123456789") == std::string::npos;
@@ -60,126 +58,271 @@ bool ParseServeAddress(const std::string& Text, std::string& Host, std::string& 
   return Port == "0" || ValidPort(Port);
 }
 
+// What the options said so far, for the checks between options.
+struct TParseState {
+  TConsoleOptions& O;
+  std::string& Error;
+  bool ControllerGiven = false;
+  std::string SimSetting = {};  // the last simulated pendulum's option given
+};
+
+// One option: its name (and short name), the name of its value ("" for a switch), its lines in
+// --help, and what it does with its value; false with State.Error set when it refuses it.
+struct TOptionRow {
+  std::string Name;
+  std::string ShortName;
+  std::string ValueName;
+  std::vector<std::string> Help;
+  std::function<bool(TParseState& State, const std::string& Value)> Take;
+};
+
+bool Fail(TParseState& S, const std::string& Message) {
+  S.Error = Message;
+  return false;
+}
+
+// The simulated pendulum's settings share their checks.
+TOptionRow SimOption(const std::string& Name, const std::string& ValueName, const std::string& Help,
+                     double TConsoleOptions::*Field, double Low, double High, bool LowIncluded) {
+  return {Name, "", ValueName, {Help}, [Name, Field, Low, High, LowIncluded](TParseState& S, const std::string& V) {
+            double Number = 0;
+            if (!ParseNumber(V, Number) || Number > High || Number < Low || (!LowIncluded && Number == Low))
+              return Fail(S, "--" + Name + " does not take \"" + V + "\"");
+            S.O.*Field = Number;
+            S.SimSetting = "--" + Name;
+            return true;
+          }};
+}
+
+// Every option of the console, in the order --help lists them. A new option is one more row.
+const std::vector<TOptionRow>& OptionRows() {
+  static const std::vector<TOptionRow> Rows = {
+      {"controller",
+       "",
+       "HOST[:PORT]",
+       {"the bob controller's address or host name (default " + std::string(DefaultArduinoIP) + ":" + ArduinoPort +
+        ")"},
+       [](TParseState& S, const std::string& V) {
+         std::string Host, Port = S.O.ControllerPort;
+         if (!SplitHostPort(V, Host, Port) || !(NumericAddress(Host) || HostName(Host)) || !ValidPort(Port))
+           return Fail(S, "--controller wants an ADDRESS, a host NAME, or either with :PORT, not \"" + V + "\"");
+         S.O.ControllerHost = Host;
+         S.O.ControllerPort = Port;
+         S.ControllerGiven = true;
+         return true;
+       }},
+      {"data-dir",
+       "",
+       "DIR",
+       {"the folder that holds LogFiles (default: the program's folder,",
+        "or ~/.local/share/precessa where that is not writable)"},
+       [](TParseState& S, const std::string& V) {
+         if (V.empty()) return Fail(S, "--data-dir wants a folder");
+         S.O.DataDir = V;
+         return true;
+       }},
+      {"talk",
+       "",
+       "",
+       {"tick \"Talk\" once the window is shown"},
+       [](TParseState& S, const std::string&) {
+         S.O.Talk = true;
+         return true;
+       }},
+      {"quit-after",
+       "",
+       "SECONDS",
+       {"close the window after that long (simulated seconds)"},
+       [](TParseState& S, const std::string& V) {
+         double Seconds = 0;
+         if (!ParseNumber(V, Seconds) || Seconds < 0)
+           return Fail(S, "--quit-after wants a number of seconds, not \"" + V + "\"");
+         S.O.QuitAfterSeconds = Seconds;
+         return true;
+       }},
+      {"latitude",
+       "",
+       "DEG",
+       {"the pendulum's latitude, north positive (default: Site.txt)"},
+       [](TParseState& S, const std::string& V) {
+         double Latitude = 0;
+         if (!ParseNumber(V, Latitude) || std::fabs(Latitude) > 90)
+           return Fail(S, "--latitude wants degrees in -90..90 (north positive), not \"" + V + "\"");
+         S.O.LatitudeDeg = Latitude;
+         return true;
+       }},
+      {"simulate",
+       "",
+       "",
+       {"talk to a simulated bob controller inside the console"},
+       [](TParseState& S, const std::string&) {
+         S.O.Simulate = true;
+         return true;
+       }},
+      SimOption("sim-latitude", "DEG", "the simulated pendulum's latitude (default 52)",
+                &TConsoleOptions::SimLatitudeDeg, -90, 90, true),
+      SimOption("sim-amplitude", "MM", "its starting amplitude (default 230)", &TConsoleOptions::SimAmplitudeMm, 0,
+                2000, false),
+      SimOption("sim-ellipse", "MM", "its signed minor semi-axis, + counter-clockwise (default 0)",
+                &TConsoleOptions::SimEllipseMm, -2000, 2000, true),
+      {"speed",
+       "",
+       "N|max",
+       {"run the timers and clock N times faster than real time,", "or as fast as the exchanges allow"},
+       [](TParseState& S, const std::string& V) {
+         double Factor = 0;
+         if (V == "max")
+           S.O.Speed = 0;
+         else if (ParseNumber(V, Factor) && Factor > 0 && Factor <= 1e6)
+           S.O.Speed = Factor;
+         else
+           return Fail(S, "--speed wants a factor above 0 or \"max\", not \"" + V + "\"");
+         return true;
+       }},
+      {"serve",
+       "",
+       "[ADDRESS:]PORT",
+       {"answer read-only HTTP (metrics, status, live page) on that",
+        "port of 127.0.0.1, or of the address named; 0 picks a port"},
+       [](TParseState& S, const std::string& V) {
+         if (!ParseServeAddress(V, S.O.ServeHost, S.O.ServePort))
+           return Fail(S, "--serve wants PORT or a numeric ADDRESS:PORT, not \"" + V + "\"");
+         return true;
+       }},
+      {"help",
+       "h",
+       "",
+       {"show this text"},
+       [](TParseState& S, const std::string&) {
+         S.O.ShowHelp = true;
+         return true;
+       }},
+      {"version",
+       "",
+       "",
+       {"show the version"},
+       [](TParseState& S, const std::string&) {
+         S.O.ShowVersion = true;
+         return true;
+       }},
+  };
+  return Rows;
+}
+
+const TOptionRow* FindRow(const std::string& Name) {
+  for (const TOptionRow& Row : OptionRows())
+    if (Name == Row.Name || (!Row.ShortName.empty() && Name == Row.ShortName)) return &Row;
+  return nullptr;
+}
+
+// Arguments pass through the parser byte for byte: each byte one character.
+QString Bytes(const std::string& Text) {
+  return QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size()));
+}
+
+std::string Bytes(const QString& Text) {
+  return Text.toLatin1().toStdString();
+}
+
+// The first argument the parser could not take, told the console's way; "" when none is found.
+std::string FirstProblem(const std::vector<std::string>& Arguments) {
+  for (size_t K = 0; K < Arguments.size(); ++K) {
+    const std::string& A = Arguments[K];
+    const bool Long = A.size() > 2 && A.compare(0, 2, "--") == 0;
+    const bool Short = A.size() == 2 && A[0] == '-' && A[1] != '-';
+    if (!Long && !Short) return "unknown option \"" + A + "\"";
+    const size_t Equals = A.find('=');
+    const TOptionRow* Row =
+        FindRow(A.substr(Long ? 2 : 1, Equals == std::string::npos ? std::string::npos : Equals - (Long ? 2 : 1)));
+    if (Row == nullptr || (Short && Row->ShortName.empty())) return "unknown option \"" + A + "\"";
+    if (Row->ValueName.empty() || Equals != std::string::npos) continue;
+    if (K + 1 >= Arguments.size()) return A + " needs a value";
+    ++K;
+  }
+  return "";
+}
+
 }  // namespace
+
+bool NumericAddress(const std::string& Host) {
+  unsigned char Buffer[sizeof(in6_addr)];
+  return inet_pton(AF_INET, Host.c_str(), Buffer) == 1 || inet_pton(AF_INET6, Host.c_str(), Buffer) == 1;
+}
+
+bool HostName(const std::string& Host) {
+  if (Host.empty() || Host.size() > 253 || Host.back() == '.' || Host.front() == '.') return false;
+  // Not all digits and dots: such a text is an address or no host at all.
+  if (Host.find_first_not_of("0123456789.") == std::string::npos) return false;
+  size_t Label = 0;
+  for (size_t K = 0; K <= Host.size(); ++K) {
+    if (K == Host.size() || Host[K] == '.') {
+      if (Label == 0 || Label > 63 || Host[K - 1] == '-' || Host[K - Label] == '-') return false;
+      Label = 0;
+      continue;
+    }
+    const char C = Host[K];
+    const bool Allowed = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '-';
+    if (!Allowed) return false;
+    ++Label;
+  }
+  return true;
+}
 
 TParsedOptions ParseConsoleOptions(const std::vector<std::string>& Arguments) {
   TParsedOptions Result;
-  TConsoleOptions& O = Result.Options;
-  bool ControllerGiven = false;
-  std::string SimSetting;
-  for (size_t K = 0; K < Arguments.size(); ++K) {
-    const std::string& A = Arguments[K];
-    auto Value = [&](std::string& Into) {
-      if (K + 1 >= Arguments.size()) {
-        Result.Error = A + " needs a value";
-        return false;
-      }
-      Into = Arguments[++K];
-      return true;
-    };
-    std::string V;
-    if (A == "--help" || A == "-h") {
-      O.ShowHelp = true;
-    } else if (A == "--version") {
-      O.ShowVersion = true;
-    } else if (A == "--talk") {
-      O.Talk = true;
-    } else if (A == "--controller") {
-      if (!Value(V)) return Result;
-      std::string Host, Port = O.ControllerPort;
-      if (!SplitHostPort(V, Host, Port) || !NumericAddress(Host) || !ValidPort(Port)) {
-        Result.Error = "--controller wants a numeric ADDRESS or ADDRESS:PORT, not \"" + V + "\"";
-        return Result;
-      }
-      O.ControllerHost = Host;
-      O.ControllerPort = Port;
-      ControllerGiven = true;
-    } else if (A == "--data-dir") {
-      if (!Value(V)) return Result;
-      if (V.empty()) {
-        Result.Error = "--data-dir wants a folder";
-        return Result;
-      }
-      O.DataDir = V;
-    } else if (A == "--quit-after") {
-      if (!Value(V)) return Result;
-      double Seconds = 0;
-      if (!ParseNumber(V, Seconds) || Seconds < 0) {
-        Result.Error = "--quit-after wants a number of seconds, not \"" + V + "\"";
-        return Result;
-      }
-      O.QuitAfterSeconds = Seconds;
-    } else if (A == "--latitude") {
-      if (!Value(V)) return Result;
-      double Latitude = 0;
-      if (!ParseNumber(V, Latitude) || std::fabs(Latitude) > 90) {
-        Result.Error = "--latitude wants degrees in -90..90 (north positive), not \"" + V + "\"";
-        return Result;
-      }
-      O.LatitudeDeg = Latitude;
-    } else if (A == "--serve") {
-      if (!Value(V)) return Result;
-      if (!ParseServeAddress(V, O.ServeHost, O.ServePort)) {
-        Result.Error = "--serve wants PORT or a numeric ADDRESS:PORT, not \"" + V + "\"";
-        return Result;
-      }
-    } else if (A == "--simulate") {
-      O.Simulate = true;
-    } else if (A == "--sim-latitude" || A == "--sim-amplitude" || A == "--sim-ellipse") {
-      if (!Value(V)) return Result;
-      double Number = 0;
-      const bool Latitude = A == "--sim-latitude", Amplitude = A == "--sim-amplitude";
-      if (!ParseNumber(V, Number) || (Latitude && std::fabs(Number) > 90) ||
-          (Amplitude && (Number <= 0 || Number > 2000)) || (!Latitude && !Amplitude && std::fabs(Number) > 2000)) {
-        Result.Error = A + " does not take \"" + V + "\"";
-        return Result;
-      }
-      (Latitude ? O.SimLatitudeDeg : Amplitude ? O.SimAmplitudeMm : O.SimEllipseMm) = Number;
-      SimSetting = A;
-    } else if (A == "--speed") {
-      if (!Value(V)) return Result;
-      double Factor = 0;
-      if (V == "max") {
-        O.Speed = 0;
-      } else if (ParseNumber(V, Factor) && Factor > 0 && Factor <= 1e6) {
-        O.Speed = Factor;
-      } else {
-        Result.Error = "--speed wants a factor above 0 or \"max\", not \"" + V + "\"";
-        return Result;
-      }
-    } else {
-      Result.Error = "unknown option \"" + A + "\"";
-      return Result;
-    }
+  TParseState State{Result.Options, Result.Error};
+
+  QCommandLineParser Parser;
+  for (const TOptionRow& Row : OptionRows()) {
+    QStringList Names{QString::fromStdString(Row.Name)};
+    if (!Row.ShortName.empty()) Names.prepend(QString::fromStdString(Row.ShortName));
+    Parser.addOption(QCommandLineOption(Names, QString(), QString::fromStdString(Row.ValueName)));
   }
-  if (O.Simulate && ControllerGiven) Result.Error = "--simulate and --controller exclude each other";
+  QStringList List{"precessa"};
+  for (const std::string& A : Arguments) List.append(Bytes(A));
+  const bool Parsed = Parser.parse(List);
+  bool EndOfOptions = false;  // "--" is no option of the console's
+  for (const std::string& A : Arguments) EndOfOptions = EndOfOptions || A == "--";
+  if (!Parsed || !Parser.positionalArguments().isEmpty() || EndOfOptions) {
+    Result.Error = FirstProblem(Arguments);
+    if (Result.Error.empty()) Result.Error = Bytes(Parser.errorText());
+    if (Result.Error.empty()) Result.Error = "unknown option \"--\"";
+    return Result;
+  }
+
+  // In the order given, each occurrence with its own value.
+  std::map<QString, qsizetype> Taken;
+  for (const QString& Name : Parser.optionNames()) {
+    const TOptionRow* Row = FindRow(Bytes(Name));
+    if (Row == nullptr) continue;
+    std::string Value;
+    if (!Row->ValueName.empty()) {
+      const QStringList Values = Parser.values(Name);
+      const qsizetype Index = Taken[Name]++;
+      if (Index < Values.size()) Value = Bytes(Values[Index]);
+    }
+    if (!Row->Take(State, Value)) return Result;
+  }
+
+  const TConsoleOptions& O = Result.Options;
+  if (O.Simulate && State.ControllerGiven) Result.Error = "--simulate and --controller exclude each other";
   // Faster than real time only against a simulator: the built-in one, or one named by address.
-  if (O.Speed >= 0 && !O.Simulate && !ControllerGiven) Result.Error = "--speed needs --simulate or --controller";
-  if (!O.Simulate && !SimSetting.empty()) Result.Error = SimSetting + " needs --simulate";
+  if (O.Speed >= 0 && !O.Simulate && !State.ControllerGiven) Result.Error = "--speed needs --simulate or --controller";
+  if (!O.Simulate && !State.SimSetting.empty()) Result.Error = State.SimSetting + " needs --simulate";
   return Result;
 }
 
 std::string ConsoleUsage(const std::string& Program) {
-  return "Usage: " + Program +
-         " [options]\n"
-         "The operator console of a Foucault pendulum.\n"
-         "\n"
-         "  --controller HOST[:PORT]  the bob controller's address (default " +
-         std::string(DefaultArduinoIP) + ":" + ArduinoPort +
-         ")\n"
-         "  --data-dir DIR            the folder that holds LogFiles (default: the program's folder,\n"
-         "                            or ~/.local/share/precessa where that is not writable)\n"
-         "  --talk                    tick \"Talk\" once the window is shown\n"
-         "  --quit-after SECONDS      close the window after that long (simulated seconds)\n"
-         "  --latitude DEG            the pendulum's latitude, north positive (default: Site.txt)\n"
-         "  --simulate                talk to a simulated bob controller inside the console\n"
-         "  --sim-latitude DEG        the simulated pendulum's latitude (default 52)\n"
-         "  --sim-amplitude MM        its starting amplitude (default 230)\n"
-         "  --sim-ellipse MM          its signed minor semi-axis, + counter-clockwise (default 0)\n"
-         "  --speed N|max             run the timers and clock N times faster than real time,\n"
-         "                            or as fast as the exchanges allow\n"
-         "  --serve [ADDRESS:]PORT    answer read-only HTTP (metrics, status, live page) on that\n"
-         "                            port of 127.0.0.1, or of the address named; 0 picks a port\n"
-         "  --help                    show this text\n"
-         "  --version                 show the version\n";
+  constexpr size_t HelpColumn = 28;
+  std::string Text = "Usage: " + Program +
+                     " [options]\n"
+                     "The operator console of a Foucault pendulum.\n"
+                     "\n";
+  for (const TOptionRow& Row : OptionRows()) {
+    std::string Left = "  --" + Row.Name + (Row.ValueName.empty() ? "" : " " + Row.ValueName);
+    Left.resize(std::max(HelpColumn, Left.size() + 2), ' ');
+    for (size_t K = 0; K < Row.Help.size(); ++K)
+      Text += (K == 0 ? Left : std::string(HelpColumn, ' ')) + Row.Help[K] + "\n";
+  }
+  return Text;
 }

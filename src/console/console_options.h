@@ -1,6 +1,9 @@
 #pragma once
-// The console's command line. Without options it does exactly what it always does: logs beside
-// the executable and the controller at its default address.
+// The console's command line, read by QCommandLineParser like the other Qt programs on the
+// desk. Without options it does exactly what it always does: logs beside the executable and the
+// controller at its default address. Each option is one row of a table in console_options.cpp:
+// its names, its value, its --help lines and its check; a new option is a new row (and a field
+// here).
 
 #include <limits>
 #include <optional>
@@ -10,6 +13,7 @@
 #include "link/u_messages.h"
 
 struct TConsoleOptions {
+  // A numeric address or a host name, looked up once at start.
   std::string ControllerHost = DefaultArduinoIP;
   std::string ControllerPort = ArduinoPort;
   std::string DataDir;             // the folder that holds "LogFiles"; "" is the executable's
@@ -44,3 +48,9 @@ TParsedOptions ParseConsoleOptions(const std::vector<std::string>& Arguments);
 
 // The text of --help.
 std::string ConsoleUsage(const std::string& Program);
+
+// Only a complete numeric IPv4 or IPv6 address: shorthand forms such as "192.168.1" would
+// quietly mean another host than the one shown in the address field.
+bool NumericAddress(const std::string& Host);
+// A host name to be looked up (labels of letters, digits and inner hyphens, not all digits).
+bool HostName(const std::string& Host);

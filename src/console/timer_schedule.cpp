@@ -4,8 +4,8 @@
 
 TTimerSchedule::TTimerSchedule(TConsole& Console, TSimulatedClock& Clock) : FConsole(Console), FClock(Clock) {
   for (const TTimerLayout<TFormMain>& T : FrmMainTimers()) {
-    TTimer& Timer = Console.Form.*T.Ref;
-    FEntries.push_back({&Timer, T.Interval, Clock.EpochMs() + T.Interval, &Timer == &Console.Form.TimerSend});
+    TTimer& Timer = Console.Form().*T.Ref;
+    FEntries.push_back({&Timer, T.Interval, Clock.EpochMs() + T.Interval, &Timer == &Console.Form().TimerSend});
   }
 }
 

@@ -89,25 +89,31 @@ TTimeDisplayControls TimeDisplayControls(TFormMain& F) {
 
 }  // namespace
 
-TConsole::TConsole(TCanvas& Canvas, const TClock& Clock, TUdpPortFactory& Ports)
-    : TimeStrings(Clock),
-      Logging(TimeStrings, Image, Form.TbxLogFileName),
-      CompassPanel(Canvas, CompassControls(Form), Parameters.Persistence, Parameters.Enlarge, Logging, TimeStrings),
-      TimeDisplayPanel(Canvas, TimeDisplayControls(Form), Image, TimeStrings, Logging),
-      Drive(Parameters, Form),
-      ParameterHandling(Parameters, Form, Drive, Logging, Image),
-      FrequencyWordAdoption(Parameters, Form, Drive, Logging, Image),
-      CommandMessage(Parameters, Image, Logging),
-      Quadrature(Image),
-      Position(Image, Parameters, Form, Logging, Quadrature, Canvas, CompassPanel.Compass),
-      ReportHandling(Image, Parameters, Form, FrmLargeADC, Logging, TimeDisplayPanel, Position),
-      Messages(TMessagesUnits{Image, Parameters, Form, TimeStrings, Logging, CommandMessage, ParameterHandling,
-                              CompassPanel, TimeDisplayPanel, Ports,
-                              [this] {
-                                if (ReportHandling.ProcessInMessage()) FrequencyWordAdoption.ReportHandled();
-                              }}),
-      Precession(Image, Logging, Form, FrmPrecession, PrecessionFigures, Clock) {
+TConsole::TConsole(TCanvas& Canvas, const TClock& Clock, TUdpPortFactory& Ports, TConsoleSettings Settings)
+    : FSettings(std::move(Settings)),
+      FTimeStrings(Clock),
+      FLogging(FTimeStrings, FImage, FForm.TbxLogFileName),
+      FCompassPanel(Canvas, CompassControls(FForm), FParameters.Persistence, FParameters.Enlarge, FLogging,
+                    FTimeStrings),
+      FTimeDisplayPanel(Canvas, TimeDisplayControls(FForm), FImage, FTimeStrings, FLogging),
+      FDrive(FParameters, FForm),
+      FParameterHandling(FParameters, FForm, FDrive, FLogging, FImage),
+      FFrequencyWordAdoption(FParameters, FForm, FDrive, FLogging, FImage),
+      FCommandMessage(FParameters, FImage, FLogging),
+      FQuadrature(FImage),
+      FPosition(FImage, FParameters, FForm, FLogging, FQuadrature, Canvas, FCompassPanel.Compass),
+      FReportHandling(FImage, FParameters, FForm, FFrmLargeADC, FLogging, FTimeDisplayPanel, FPosition),
+      FMessages(TMessagesUnits{FImage, FParameters, FForm, FTimeStrings, FLogging, FCommandMessage, FParameterHandling,
+                               FCompassPanel, FTimeDisplayPanel, Ports,
+                               [this] {
+                                 if (FReportHandling.ProcessInMessage()) FFrequencyWordAdoption.ReportHandled();
+                               }}),
+      FPrecession(FImage, FLogging, FForm, FFrmPrecession, FPrecessionFigures, Clock) {
   OnError = [](const std::string& Message) { std::fprintf(stderr, "%s\n", Message.c_str()); };
+  FMessages.ReceiveTimeOutMs = FSettings.ReceiveTimeOutMs;
+  FPrecession.OptionLatitudeDeg = FSettings.OptionLatitudeDeg;
+  FPrecession.SimulatedLatitudeDeg = FSettings.SimulatedLatitudeDeg;
+  if (FSettings.SwingSeconds) FPrecession.SecondsNow = FSettings.SwingSeconds;
   WireHandlers();
 }
 
@@ -121,13 +127,13 @@ void TConsole::Dispatch(const std::function<void()>& Handler) {
   } catch (...) {
     Message = "Error: unknown failure";
   }
-  Form.MemoAdd(Cut255(Message));
+  FForm.MemoAdd(Cut255(Message));
   if (OnError) OnError(Message);
 }
 
 void TConsole::WireHandlers() {
-  TFormMain& F = Form;
-  TParameterSet& P = Parameters;
+  TFormMain& F = FForm;
+  TParameterSet& P = FParameters;
 
   for (const TSwitchBox& S : SwitchBoxes) {
     TCheckBox& Box = F.*S.Box;
@@ -164,7 +170,7 @@ void TConsole::WireHandlers() {
   }
 
   F.ButtEnterComment.OnClick = [this] { ButtEnterCommentClick(); };
-  F.ButtNewFileName.OnClick = [this] { Logging.NewLogFileNames(); };
+  F.ButtNewFileName.OnClick = [this] { FLogging.NewLogFileNames(); };
   F.ButtClearSelf.OnClick = [&P] { P.ClearDidResyncMyself = true; };
   F.ButtReSync4.OnClick = [this] { ButtReSyncClick(); };
   F.ButtOtherHalf4.OnClick = [this] { ButtOtherHalfClick(); };
@@ -173,116 +179,116 @@ void TConsole::WireHandlers() {
   F.CbxForceMaximumDriveCurrent.OnChange = [this] { CbxForceMaximumDriveCurrentChange(); };
   F.CbxForceMinimumDriveCurrent.OnChange = [this] { CbxForceMinimumDriveCurrentChange(); };
   F.CbxShowFormCorrections.OnChange = [this] {
-    if (Form.CbxShowFormCorrections.Checked())
-      FrmCorrections.Show();
+    if (FForm.CbxShowFormCorrections.Checked())
+      FFrmCorrections.Show();
     else
-      FrmCorrections.Hide();
+      FFrmCorrections.Hide();
   };
   F.CbxShowFormLargeADC.OnChange = [this] {
-    Parameters.ShowFormLargeADC = Form.CbxShowFormLargeADC.Checked();
-    if (Parameters.ShowFormLargeADC)
-      FrmLargeADC.Show();
+    FParameters.ShowFormLargeADC = FForm.CbxShowFormLargeADC.Checked();
+    if (FParameters.ShowFormLargeADC)
+      FFrmLargeADC.Show();
     else
-      FrmLargeADC.Hide();
+      FFrmLargeADC.Hide();
   };
-  FrmLargeADC.OnClose = [this] { Form.CbxShowFormLargeADC.SetChecked(false); };
+  FFrmLargeADC.OnClose = [this] { FForm.CbxShowFormLargeADC.SetChecked(false); };
   F.CbxShowPrecession.OnChange = [this] {
-    if (Form.CbxShowPrecession.Checked())
-      FrmPrecession.Show();
+    if (FForm.CbxShowPrecession.Checked())
+      FFrmPrecession.Show();
     else
-      FrmPrecession.Hide();
+      FFrmPrecession.Hide();
   };
-  FrmPrecession.OnClose = [this] { Form.CbxShowPrecession.SetChecked(false); };
-  Logging.OnDataRecord = [this] { Precession.SwingRecorded(); };
+  FFrmPrecession.OnClose = [this] { FForm.CbxShowPrecession.SetChecked(false); };
+  FLogging.SwingListeners.Join([this] { FPrecession.SwingRecorded(); });
 
-  F.ButtChangeParameters.OnClick = [this] { ParameterHandling.ButtChangeParametersClick(); };
-  F.ButtSetDefaultParameters4.OnClick = [this] { ParameterHandling.ButtSetDefaultParametersClick(); };
-  F.UdFrequencyWord.OnClick = [this](TUDBtnType B) { Drive.UdFrequencyWordClick(B); };
-  F.UdDivider_T5.OnClick = [this](TUDBtnType B) { Drive.UdDivider_T5Click(B); };
+  F.ButtChangeParameters.OnClick = [this] { FParameterHandling.ButtChangeParametersClick(); };
+  F.ButtSetDefaultParameters4.OnClick = [this] { FParameterHandling.ButtSetDefaultParametersClick(); };
+  F.UdFrequencyWord.OnClick = [this](TUDBtnType B) { FDrive.UdFrequencyWordClick(B); };
+  F.UdDivider_T5.OnClick = [this](TUDBtnType B) { FDrive.UdDivider_T5Click(B); };
 
-  F.ButtClearCompass.OnClick = [this] { CompassPanel.ButtClearCompassClick(); };
-  F.ButtSaveCompass.OnClick = [this] { CompassPanel.ButtSaveCompassClick(); };
-  F.CbxPersistence.OnChange = [this] { CompassPanel.CbxPersistenceChange(); };
-  F.CbxEnlarge.OnChange = [this] { CompassPanel.CbxEnlargeChange(); };
-  F.ButtRefreshTimeDisplay.OnClick = [this] { TimeDisplayPanel.ButtRefreshTimeDisplayClick(); };
-  F.ButtSaveLinGraph.OnClick = [this] { TimeDisplayPanel.ButtSaveLinGraphClick(); };
+  F.ButtClearCompass.OnClick = [this] { FCompassPanel.ButtClearCompassClick(); };
+  F.ButtSaveCompass.OnClick = [this] { FCompassPanel.ButtSaveCompassClick(); };
+  F.CbxPersistence.OnChange = [this] { FCompassPanel.CbxPersistenceChange(); };
+  F.CbxEnlarge.OnChange = [this] { FCompassPanel.CbxEnlargeChange(); };
+  F.ButtRefreshTimeDisplay.OnClick = [this] { FTimeDisplayPanel.ButtRefreshTimeDisplayClick(); };
+  F.ButtSaveLinGraph.OnClick = [this] { FTimeDisplayPanel.ButtSaveLinGraphClick(); };
 
   F.CbxTalk.OnChange = [this] {
-    if (Form.CbxTalk.Checked()) Precession.TalkStarted();
-    Messages.CbxTalkChange();
+    if (FForm.CbxTalk.Checked()) FPrecession.TalkStarted();
+    FMessages.CbxTalkChange();
   };
-  F.ButtResetArduino.OnClick = [this] { Messages.ButtResetArduinoClick(); };
+  F.ButtResetArduino.OnClick = [this] { FMessages.ButtResetArduinoClick(); };
 
-  F.TimerSend.OnTimer = [this] { Messages.TimerSendTimer(); };
-  F.TimerScreenShot.OnTimer = [this] { CompassPanel.TimerScreenShotTimer(); };
-  F.TimerSixMinutes.OnTimer = [this] { TimeDisplayPanel.TimerSixMinutesTimer(); };
+  F.TimerSend.OnTimer = [this] { FMessages.TimerSendTimer(); };
+  F.TimerScreenShot.OnTimer = [this] { FCompassPanel.TimerScreenShotTimer(); };
+  F.TimerEverySecond.OnTimer = [this] { FTimeDisplayPanel.TimerEverySecondTimer(); };
   F.TimerDaysOfOperation.OnTimer = [this] { TimerDaysOfOperationTimer(); };
 }
 
 void TConsole::FormCreate(const std::string& DataDir, const std::string& Host, const std::string& Port) {
-  if (!Logging.PrepareLoggingPath(DataDir)) Form.MemoAdd("Err Dir Logfiles");
-  Dispatch([this] { Logging.NewLogFileNames(); });
-  Parameters.ParameterFileName = Logging.LoggingPath + "Parameters.txt";
+  if (!FLogging.PrepareLoggingPath(DataDir)) FForm.MemoAdd("Err Dir Logfiles");
+  Dispatch([this] { FLogging.NewLogFileNames(); });
+  FParameters.ParameterFileName = FLogging.LoggingPath + "Parameters.txt";
   Dispatch([this] {
-    if (UseDemoParameters)
-      ParameterHandling.ReadParametersOrSetDemo(DemoParameterText);
+    if (FSettings.UseDemoParameters)
+      FParameterHandling.ReadParametersOrSetDemo(DemoParameterText);
     else
-      ParameterHandling.ReadParametersOrSetDefaults();
+      FParameterHandling.ReadParametersOrSetDefaults();
   });
-  Dispatch([this] { Precession.LoadSite(); });
-  Dispatch([this] { Form.CbxEnableDrive.SetChecked(true); });
-  Dispatch([this] { Form.CbxAutoZeroPositionData.SetChecked(true); });
-  Dispatch([this] { Form.RB1Quarter.SetChecked(true); });
-  Dispatch([this] { Form.RBMemoShowNone.OnChange(); });
-  Parameters.Persistence = true;
-  Messages.ArduinoIP = Host;
-  Messages.Port = Port;
-  Dispatch([this] { Messages.Init_Messages(); });
+  Dispatch([this] { FPrecession.LoadSite(); });
+  Dispatch([this] { FForm.CbxEnableDrive.SetChecked(true); });
+  Dispatch([this] { FForm.CbxAutoZeroPositionData.SetChecked(true); });
+  Dispatch([this] { FForm.RB1Quarter.SetChecked(true); });
+  Dispatch([this] { FForm.RBMemoShowNone.OnChange(); });
+  FParameters.Persistence = true;
+  FMessages.ArduinoIP = Host;
+  FMessages.Port = Port;
+  Dispatch([this] { FMessages.Init_Messages(); });
 }
 
 void TConsole::FormClick() {
-  TimeDisplayPanel.ButtRefreshTimeDisplayClick();
+  FTimeDisplayPanel.ButtRefreshTimeDisplayClick();
 }
 
 void TConsole::ButtEnterCommentClick() {
-  const std::string T = Cut255(Form.TbxComment.Text);
-  Logging.AddToLog(Cut255("** " + T));
-  Logging.AddToEventLog(T);
+  const std::string T = Cut255(FForm.TbxComment.Text);
+  FLogging.AddToLog(Cut255("** " + T));
+  FLogging.AddToEventLog(T);
 }
 
 void TConsole::ButtReSyncClick() {
-  Parameters.ForceResync = true;
-  Logging.AddToLog("** ForceResync");
-  Logging.AddToEventLog("ForceResync");
+  FParameters.ForceResync = true;
+  FLogging.AddToLog("** ForceResync");
+  FLogging.AddToEventLog("ForceResync");
 }
 
 void TConsole::ButtOtherHalfClick() {
   // The request shares its bit with the frequency word's: with a word of 0 the controller would
   // take that word over and stop its DDS instead of turning its half-swing count.
-  if (Parameters.DDS_FrequencyWord == 0) {
-    Form.MemoAdd("Other Half not sent: DDS_FrequencyWord is 0");
+  if (FParameters.DDS_FrequencyWord == 0) {
+    FForm.MemoAdd("Other Half not sent: DDS_FrequencyWord is 0");
     return;
   }
-  Parameters.InvertHalfSwing = true;
+  FParameters.InvertHalfSwing = true;
 }
 
 void TConsole::CbxEnableDriveChange() {
-  Parameters.EnableDrive = Form.CbxEnableDrive.Checked();
-  Logging.AddToLog(Parameters.EnableDrive ? "** Drive Enabled" : "** Drive Disabled");
-  Logging.AddToEventLog(Parameters.EnableDrive ? "Drive Enabled" : "Drive Disabled");
+  FParameters.EnableDrive = FForm.CbxEnableDrive.Checked();
+  FLogging.AddToLog(FParameters.EnableDrive ? "** Drive Enabled" : "** Drive Disabled");
+  FLogging.AddToEventLog(FParameters.EnableDrive ? "Drive Enabled" : "Drive Disabled");
 }
 
 void TConsole::CbxForceMaximumDriveCurrentChange() {
-  Parameters.ForceMaximalDriveCurrent = Form.CbxForceMaximumDriveCurrent.Checked();
-  if (Parameters.ForceMaximalDriveCurrent) Form.CbxForceMinimumDriveCurrent.SetChecked(false);
+  FParameters.ForceMaximalDriveCurrent = FForm.CbxForceMaximumDriveCurrent.Checked();
+  if (FParameters.ForceMaximalDriveCurrent) FForm.CbxForceMinimumDriveCurrent.SetChecked(false);
 }
 
 void TConsole::CbxForceMinimumDriveCurrentChange() {
-  Parameters.ForceMinimalDriveCurrent = Form.CbxForceMinimumDriveCurrent.Checked();
-  if (Parameters.ForceMinimalDriveCurrent) Form.CbxForceMaximumDriveCurrent.SetChecked(false);
+  FParameters.ForceMinimalDriveCurrent = FForm.CbxForceMinimumDriveCurrent.Checked();
+  if (FParameters.ForceMinimalDriveCurrent) FForm.CbxForceMaximumDriveCurrent.SetChecked(false);
 }
 
 void TConsole::TimerDaysOfOperationTimer() {
-  ++DaysOfOperation;
-  Form.LblDaysOfOperation.Caption = Fmt("%2d", DaysOfOperation);
+  ++FDaysOfOperation;
+  FForm.LblDaysOfOperation.Caption = Fmt("%2d", FDaysOfOperation);
 }

@@ -67,7 +67,7 @@ void TTimeDisplayPanel::TimeDisplay_Update_Slow() {
   if (ShiftAndStore(TTraceUpdate::Slow)) TimeDisplay_Refresh();
 }
 
-void TTimeDisplayPanel::TimerSixMinutesTimer() {
+void TTimeDisplayPanel::TimerEverySecondTimer() {
   int32_t MaxCounts = DefaultMaxCounts;
   for (const TSlowScale& Scale : SlowScales) {
     if (Scale.Selected(FControls)) MaxCounts = Scale.MaxCounts;

@@ -57,7 +57,7 @@ class TTimeDisplayPanel {
   void TimeDisplay_Update_Slow();
 
   // Every second: counts towards the next slow sample of the selected time scale.
-  void TimerSixMinutesTimer();
+  void TimerEverySecondTimer();
   void ButtRefreshTimeDisplayClick();
   // Saves the display as LoggingPath + "TimeDisplay_" + DateTimeStamp3 + ".PNG"; nothing
   // before the display was first drawn.

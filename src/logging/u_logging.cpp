@@ -143,15 +143,15 @@ void TLogging::LogData() {
   LogStr = FormatDataRecord();
   if (MadeCompassScreenShot) LogStr += "ScreenShot,";
   MadeCompassScreenShot = false;
-  // The swing happened whether or not its line could be written: the hook hears of it anyway.
+  // The swing happened whether or not its line could be written: its listeners hear of it anyway.
   try {
     AddToLog(LogStr);
   } catch (...) {
-    if (OnDataRecord) OnDataRecord();
+    SwingListeners.Notify();
     throw;
   }
   ++DataRecords;
-  if (OnDataRecord) OnDataRecord();
+  SwingListeners.Notify();
 }
 
 std::string TLogging::FormatPMSRecord() const {

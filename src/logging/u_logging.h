@@ -9,12 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "logging/swing_listeners.h"
 #include "logging/u_timestrings.h"
 #include "model/form_controls.h"
 #include "model/process_image.h"
-#include "precessa_version.h"
-
-inline constexpr const char* ProgramTitle = "Precessa " PRECESSA_VERSION_CAPTION;
+#include "model/program_title.h"
 
 class TLogging {
  public:
@@ -32,8 +31,8 @@ class TLogging {
   // Swing records written to the data log, and log lines of any log that could not be written.
   uint64_t DataRecords = 0;
   uint64_t WriteErrors = 0;
-  // Runs after each swing record is written (the image still holds the swing's figures).
-  std::function<void()> OnDataRecord;
+  // Hear of each swing record after it is written (the image still holds the swing's figures).
+  TSwingListeners SwingListeners;
 
   // Sets ExeDir and LoggingPath and creates the "LogFiles" directory when it is missing.
   // False when the directory cannot be made.

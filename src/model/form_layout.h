@@ -76,9 +76,8 @@ struct TControlLayout {
   bool BoxRight = false;  // a check box whose box sits right of its caption
   int TabOrder = -1;      // -1: the platform's order
   bool TabStop = true;
-  bool ShowCursor = true;    // false: no mouse cursor over the control
-  bool ShowEnd = false;      // a text field that shows the end of a text too long for it
-  const char* Handler = "";  // the handler that serves it, "" for none
+  bool ShowCursor = true;  // false: no mouse cursor over the control
+  bool ShowEnd = false;    // a text field that shows the end of a text too long for it
 
   // Row builders, so the tables read one control per line.
   constexpr TControlLayout In(const char* P) const { return With(&TControlLayout::Parent, P); }
@@ -96,7 +95,6 @@ struct TControlLayout {
   constexpr TControlLayout NoTabStop() const { return With(&TControlLayout::TabStop, false); }
   constexpr TControlLayout NoCursor() const { return With(&TControlLayout::ShowCursor, false); }
   constexpr TControlLayout ShowsEnd() const { return With(&TControlLayout::ShowEnd, true); }
-  constexpr TControlLayout Serves(const char* H) const { return With(&TControlLayout::Handler, H); }
 
  private:
   template <class TMember, class TValue>
@@ -162,7 +160,6 @@ struct TTimerLayout {
   const char* Name = "";
   TTimer TForm::*Ref = nullptr;
   int Interval = 0;  // ms
-  const char* Handler = "";
 };
 
 // Sets each row's model object to its initial state: texts, read-only flags, label captions and

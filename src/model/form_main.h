@@ -232,7 +232,7 @@ class TFormMain {
   // Timers (the intervals come from FrmMainTimers())
   TTimer TimerSend;
   TTimer TimerScreenShot;
-  TTimer TimerSixMinutes;
+  TTimer TimerEverySecond;
   TTimer TimerDaysOfOperation;
 
  private:

@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "model/form_main.h"
-#include "precessa_version.h"
+#include "model/program_title.h"
 
 // The main window as data. Group boxes come first, then each group's controls in the order the
 // operator reads them. Positions inside a group box are relative to the box.
@@ -55,39 +55,24 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .In(Window)
           .At(846, 340, 140, 17)
           .Text("T_Diff Center Mag")
-          .Look(FontWindowDefault)
-          .Serves("RBMemoShowTDiffCenter_MagChange"),
+          .Look(FontWindowDefault),
       R::Radio(CTL(RBMemoShowTDiffCenter_Cap))
           .In(Window)
           .At(846, 358, 140, 17)
           .Text("T_Diff Center Cap")
-          .Look(FontWindowDefault)
-          .Serves("RBMemoShowTDiffCenter_CapChange"),
+          .Look(FontWindowDefault),
       R::Radio(CTL(RBMemoShowTDiffRim1_Mag))
           .In(Window)
           .At(846, 376, 140, 17)
           .Text("T_Diff Rim Mag")
-          .Look(FontWindowDefault)
-          .Serves("RBMemoShowTDiffRim1_MagChange"),
+          .Look(FontWindowDefault),
       R::Radio(CTL(RBMemoShowADiffRim1_Mag))
           .In(Window)
           .At(846, 394, 140, 17)
           .Text("A_Diff Rim Mag")
-          .Look(FontWindowDefault)
-          .Serves("RBMemoShowADiffRim1_MagChange"),
-      R::Radio(CTL(RBMemoShowNone))
-          .In(Window)
-          .At(846, 412, 140, 17)
-          .Text("None")
-          .Look(FontWindowDefault)
-          .Ticked()
-          .Serves("RBMemoShowNoneChange"),
-      R::Button(CTL(ButtClearMemo))
-          .In(Window)
-          .At(992, 340, 80, 25)
-          .Text("Clear Memo")
-          .Tip("Clear Memo")
-          .Serves("ButtClearMemoClick"),
+          .Look(FontWindowDefault),
+      R::Radio(CTL(RBMemoShowNone)).In(Window).At(846, 412, 140, 17).Text("None").Look(FontWindowDefault).Ticked(),
+      R::Button(CTL(ButtClearMemo)).In(Window).At(992, 340, 80, 25).Text("Clear Memo").Tip("Clear Memo"),
 
       // General
       R::Label("LblCurrentTime", "Current Time").In(General).At(6, 18, 114, 14),
@@ -111,8 +96,7 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .In(General)
           .At(182, 69, 54, 23)
           .Text("Enter")
-          .Tip("Send Comment to thhe LogFile")
-          .Serves("ButtEnterCommentClick"),
+          .Tip("Send Comment to thhe LogFile"),
       R::Field(CTL(TbxLogFileName))
           .In(General)
           .At(6, 97, 144, 21)
@@ -124,27 +108,23 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .In(General)
           .At(153, 96, 83, 23)
           .Text("New File Name")
-          .Tip("Create a New LogFile ame")
-          .Serves("ButtNewFileNameClick"),
+          .Tip("Create a New LogFile ame"),
       R::Button(CTL(ButtChangeParameters))
           .In(General)
           .At(6, 126, 82, 25)
           .Text("Change Parms")
-          .Tip("Send Change Parameters and Store in EEPROM signal to Arduino")
-          .Serves("ButtChangeParametersClick"),
+          .Tip("Send Change Parameters and Store in EEPROM signal to Arduino"),
       R::Button(CTL(ButtSetDefaultParameters4))
           .In(General)
           .At(92, 126, 64, 25)
           .Text("Defaults")
-          .Tip("Set Default Parameters")
-          .Serves("ButtSetDefaultParametersClick"),
+          .Tip("Set Default Parameters"),
       R::Button(CTL(ButtClearSelf))
           .In(General)
           .At(160, 126, 76, 25)
           .Text("Clr Self")
           .Tip("Clear \"Resync Myself\"  Flag")
-          .Look(FontArialButton)
-          .Serves("ButtClearSelfClick"),
+          .Look(FontArialButton),
 
       // Communication; "Talk" and the days counter sit in the caption line
       R::CheckBox(CTL(CbxTalk))
@@ -152,8 +132,7 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .At(132, 0, 58, 18)
           .Text("Talk")
           .Tip("Enable Communication with Bob Control Electronics")
-          .Look(FontTalk)
-          .Serves("CbxTalkChange"),
+          .Look(FontTalk),
       R::Label(CTL(LblDaysOfOperation)).In(Communication).At(196, 2, 40, 16).Text("0").Tip("Days of Operation"),
       R::Field(CTL(TbxOutMessageCount))
           .In(Communication)
@@ -178,8 +157,7 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .At(172, 21, 64, 23)
           .Text("Reset FW")
           .Tip("Reset Arduino + hardware")
-          .Look(FontArialButton)
-          .Serves("ButtResetArduinoClick"),
+          .Look(FontArialButton),
       R::Field(CTL(TbxOutMessage))
           .In(Communication)
           .At(6, 48, 230, 21)
@@ -219,12 +197,7 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .Text("999")
           .Tip("** Timing of Center of Drive Pulse"),
       R::Label("LblDrive_Position", "Pos").In(Drive).At(46, 23, 20, 14),
-      R::CheckBox(CTL(CbxEnableDrive))
-          .In(Drive)
-          .At(66, 21, 60, 17)
-          .Text("Enable")
-          .Tip("Enable Drive Pulses.")
-          .Serves("CbxEnableDriveChange"),
+      R::CheckBox(CTL(CbxEnableDrive)).In(Drive).At(66, 21, 60, 17).Text("Enable").Tip("Enable Drive Pulses."),
       R::Field(CTL(TbxDrive_Width)).In(Drive).At(4, 46, 40, 20).Text("999").Tip("** Width of Drive Pulse"),
       R::Label("LblDrive_Width", "Width").In(Drive).At(46, 49, 30, 14),
       R::Field(CTL(TbxDrive_MaximalCurrent))
@@ -237,8 +210,7 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .In(Drive)
           .At(72, 73, 54, 17)
           .Text("Force")
-          .Tip("Force Maximum Drive Current")
-          .Serves("CbxForceMaximumDriveCurrentChange"),
+          .Tip("Force Maximum Drive Current"),
       R::Field(CTL(TbxDrive_MinimalCurrent))
           .In(Drive)
           .At(4, 98, 40, 20)
@@ -249,40 +221,30 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .In(Drive)
           .At(72, 99, 54, 17)
           .Text("Force")
-          .Tip("Force Minimum Drive Current")
-          .Serves("CbxForceMinimumDriveCurrentChange"),
+          .Tip("Force Minimum Drive Current"),
       R::Label("LblSyncMode", "Sync Mode").In(Drive).At(4, 126, 100, 14),
       R::Radio(CTL(RBSyncCenter_Mag))
           .In(Drive)
           .At(8, 142, 112, 17)
           .Text("Center Mag")
-          .Tip("** Use Magnetic Center detection for Drive Timing")
-          .Serves("RBSyncCenter_MagChange"),
+          .Tip("** Use Magnetic Center detection for Drive Timing"),
       R::Radio(CTL(RBSyncCenter_Cap))
           .In(Drive)
           .At(8, 160, 112, 17)
           .Text("Center Cap")
-          .Tip("** Use Capacitive Center detection for Drive Timing")
-          .Serves("RBSyncCenter_CapChange"),
+          .Tip("** Use Capacitive Center detection for Drive Timing"),
       R::Radio(CTL(RBSyncCharron))
           .In(Drive)
           .At(8, 178, 112, 17)
           .Text("Charron")
           .Tip("** Use Charron Ring for Drive Timing (not implemented yet)")
-          .Ticked()
-          .Serves("RBSyncCharronChange"),
+          .Ticked(),
       R::Radio(CTL(RBSyncResonance))
           .In(Drive)
           .At(8, 196, 112, 17)
           .Text("Resonance")
-          .Tip("* Use Resonance Method for Drive Timing (not implemented yet)")
-          .Serves("RBSyncResonanceChange"),
-      R::Button(CTL(ButtReSync4))
-          .In(Drive)
-          .At(8, 222, 80, 25)
-          .Text("Resync")
-          .Tip("Send ReSynchronize command ")
-          .Serves("ButtReSyncClick"),
+          .Tip("* Use Resonance Method for Drive Timing (not implemented yet)"),
+      R::Button(CTL(ButtReSync4)).In(Drive).At(8, 222, 80, 25).Text("Resync").Tip("Send ReSynchronize command "),
 
       // Centre parameters: magnetic column, row labels, capacitive column
       R::Label("LblMagnetic", "Magnetic").In(Center).At(4, 18, 56, 14),
@@ -291,14 +253,12 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .In(Center)
           .At(4, 34, 58, 17)
           .Text("Detect")
-          .Tip("** Enable CenterPass Detector Magnetic")
-          .Serves("CbxEnableDetectorCenterPass_MagChange"),
+          .Tip("** Enable CenterPass Detector Magnetic"),
       R::CheckBox(CTL(CbxEnableDetectorCenterPass_Cap))
           .In(Center)
           .At(106, 34, 58, 17)
           .Text("Detect")
-          .Tip("* *Enable CenterPass Detector Capacitive")
-          .Serves("CbxEnableDetectorCenterPass_CapChange"),
+          .Tip("* *Enable CenterPass Detector Capacitive"),
       R::Label("LblCenterStartLook", "Start Look").In(Center).At(54, 59, 56, 14),
       R::Field(CTL(TbxTStartLookForCenter_Mag))
           .In(Center)
@@ -390,16 +350,14 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .In(Rim)
           .At(4, 18, 52, 17)
           .Text(" Mag")
-          .Tip("** Use Center Pass Magnetic to synchronize Rim Detection")
-          .Serves("RBRimSyncByCenter_MagChange"),
-      R::Radio(CTL(RBRimSyncByCenter_Cap)).In(Rim).At(58, 18, 47, 17).Text("Cap").Serves("RBRimSyncByCenter_CapChange"),
+          .Tip("** Use Center Pass Magnetic to synchronize Rim Detection"),
+      R::Radio(CTL(RBRimSyncByCenter_Cap)).In(Rim).At(58, 18, 47, 17).Text("Cap"),
       R::Radio(CTL(RBRimSyncByNone))
           .In(Rim)
           .At(107, 18, 55, 17)
           .Text("None")
           .Tip("** Rim Detection not synchronized (will produce garbage)")
-          .Ticked()
-          .Serves("RBRimSyncByNoneChange"),
+          .Ticked(),
       R::Label("LblRim1", "Rim 1").In(Rim).At(4, 38, 48, 14),
       R::Label("LblRim2", "Rim 2").In(Rim).At(116, 38, 48, 14),
       R::Label("LblRimStartLook", "Start Look").In(Rim).At(56, 57, 56, 14),
@@ -492,8 +450,7 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .In(Amplitude)
           .At(4, 44, 132, 17)
           .Text("Use Rim Mag")
-          .Tip("** Use Info from Rim Passes for Amplitude Control")
-          .Serves("RBUseRimMagForAmplitudeControlChange"),
+          .Tip("** Use Info from Rim Passes for Amplitude Control"),
       R::Label("LblRimCoilRadius_mm", "Rim Radius_mm").In(Amplitude).At(4, 67, 84, 14),
       R::Field(CTL(TbxRimCoilRadius_mm)).In(Amplitude).At(90, 64, 46, 20).Text("999").Tip("* Rim Coil Radius in mm"),
       R::Label("LblTargetAmplitudeRim_Mag_ticks", "Target_ticks").In(Amplitude).At(4, 91, 84, 14),
@@ -506,8 +463,7 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .In(Amplitude)
           .At(4, 114, 132, 17)
           .Text("Use Center Cap")
-          .Tip("** Use Half-height width of Capacitive Center pulse for amplitude control (not yet implemented) ")
-          .Serves("RBUseCenterCapForAmplitudeControlChange"),
+          .Tip("** Use Half-height width of Capacitive Center pulse for amplitude control (not yet implemented) "),
       R::Label("LblCenterElectrodeRadius_mm", "Radius_mm").In(Amplitude).At(4, 137, 84, 14),
       R::Field(CTL(TbxCenterElectrodeRadius_mm))
           .In(Amplitude)
@@ -520,12 +476,7 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .At(90, 158, 46, 20)
           .Text("999")
           .Tip("** Calculated Target ticks for Center Pulse Half-Height Width"),
-      R::Radio(CTL(RBUseNoAmplitudeControl))
-          .In(Amplitude)
-          .At(4, 184, 132, 17)
-          .Text("None")
-          .Ticked()
-          .Serves("RBUseNoAmplitudeControlChange"),
+      R::Radio(CTL(RBUseNoAmplitudeControl)).In(Amplitude).At(4, 184, 132, 17).Text("None").Ticked(),
       R::Label("LblCalibrateEllipseAxis_mm", "Cal_mm").In(Amplitude).At(4, 209, 84, 14),
       R::Field(CTL(TbxCalibrateEllipseAxis_mm))
           .In(Amplitude)
@@ -543,7 +494,7 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .ReadOnlyField(),
       R::Label("LblDDS_FrequencyWord", "Freq Word").In(Resonance).At(4, 47, 72, 14),
       R::Field(CTL(TbxDDS_FrequencyWord)).In(Resonance).At(78, 44, 88, 20).Text("99999999").ReadOnlyField(),
-      R::UpDown(CTL(UdFrequencyWord)).In(Resonance).At(168, 44, 17, 20).Serves("UdFrequencyWordClick"),
+      R::UpDown(CTL(UdFrequencyWord)).In(Resonance).At(168, 44, 17, 20),
       R::Label("LblDDS_FrequencyOut", "DDS Freq").In(Resonance).At(4, 71, 72, 14),
       R::Field(CTL(TbxDDS_FrequencyOut))
           .In(Resonance)
@@ -553,7 +504,7 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .ReadOnlyField(),
       R::Label("LblDivider_T5", "Divider T5").In(Resonance).At(4, 95, 72, 14),
       R::Field(CTL(TbxDivider_T5)).In(Resonance).At(78, 92, 88, 20).Text("9999").Tip("** Divider T5").ReadOnlyField(),
-      R::UpDown(CTL(UdDivider_T5)).In(Resonance).At(168, 92, 17, 20).Serves("UdDivider_T5Click"),
+      R::UpDown(CTL(UdDivider_T5)).In(Resonance).At(168, 92, 17, 20),
       R::Label("LblDivider_T5_Out", "Divi_T5_Out").In(Resonance).At(4, 119, 72, 14),
       R::Field(CTL(TbxDivider_T5_Out))
           .In(Resonance)
@@ -672,8 +623,7 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .In(PMS)
           .At(116, 118, 100, 17)
           .Text("Auto Zero")
-          .Tip("Autmatic Zero Correction")
-          .Serves("CbxAutoZeroPositionDataChange"),
+          .Tip("Autmatic Zero Correction"),
       R::Label("LblMajor", "Major").In(PMS).At(4, 137, 44, 14),
       R::Field(CTL(TbxEllipseMajorAxis))
           .In(PMS)
@@ -694,8 +644,7 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .In(PMS)
           .At(116, 162, 100, 17)
           .Text("Cal Zero")
-          .Tip("Calibration for Position Sensors")
-          .Serves("CbxCalibratePMSChange"),
+          .Tip("Calibration for Position Sensors"),
       R::Field(CTL(TbxTargetGainCalibration))
           .In(PMS)
           .At(222, 160, 44, 20)
@@ -712,33 +661,24 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .In(PMS)
           .At(116, 184, 90, 17)
           .Text("Position Only")
-          .Tip("Only process Position Data (diagnostics)")
-          .Serves("CbxPositionOnlyChange"),
-      R::CheckBox(CTL(CbxLogPMS)).In(PMS).At(208, 184, 76, 17).Text("Log_PMS").Serves("CbxLogPMSChange"),
-      R::Button(CTL(ButtOtherHalf4))
-          .In(PMS)
-          .At(4, 206, 84, 25)
-          .Text("Other Half")
-          .Tip("Invert Half Swing Counting")
-          .Serves("ButtOtherHalfClick"),
+          .Tip("Only process Position Data (diagnostics)"),
+      R::CheckBox(CTL(CbxLogPMS)).In(PMS).At(208, 184, 76, 17).Text("Log_PMS"),
+      R::Button(CTL(ButtOtherHalf4)).In(PMS).At(4, 206, 84, 25).Text("Other Half").Tip("Invert Half Swing Counting"),
       R::CheckBox(CTL(CbxShowFormCorrections))
           .In(PMS)
           .At(116, 206, 150, 17)
           .Text("Show Corrections")
-          .Tip("Show form with linearity correction factors  (Corrections not yet implemented)")
-          .Serves("CbxShowFormCorrectionsChange"),
+          .Tip("Show form with linearity correction factors  (Corrections not yet implemented)"),
       R::CheckBox(CTL(CbxShowFormLargeADC))
           .In(PMS)
           .At(116, 228, 150, 17)
           .Text("Show Large Form")
-          .Tip("Show large form with ADC values")
-          .Serves("CbxShowFormLargeADCChange"),
+          .Tip("Show large form with ADC values"),
       R::CheckBox(CTL(CbxShowPrecession))
           .In(PMS)
           .At(116, 250, 150, 17)
           .Text("Show Precession")
-          .Tip("Show the precession rate measured and expected at the site")
-          .Serves("CbxShowPrecessionChange"),
+          .Tip("Show the precession rate measured and expected at the site"),
 
       // Status: a text label and an indicator per status bit, two columns of sixteen; the right
       // column shows bit 17 above bit 16
@@ -981,14 +921,12 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .In(TimeDisplay)
           .At(412, 20, 88, 25)
           .Text("Refresh")
-          .Tip("Refresh Time Display")
-          .Serves("ButtRefreshTimeDisplayClick"),
+          .Tip("Refresh Time Display"),
       R::Button(CTL(ButtSaveLinGraph))
           .In(TimeDisplay)
           .At(412, 54, 88, 25)
           .Text("Save")
-          .Tip("Save Time Display as .PNG Image")
-          .Serves("ButtSaveLinGraphClick"),
+          .Tip("Save Time Display as .PNG Image"),
 
       // Compass display
       R::CheckBox(CTL(CbxPersistence))
@@ -996,20 +934,13 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .At(8, 20, 72, 17)
           .Text("Persist")
           .Tip("Let blips stay on the Compass Display")
-          .Ticked()
-          .Serves("CbxPersistenceChange"),
+          .Ticked(),
       R::CheckBox(CTL(CbxEnlarge))
           .In(CompassDisplay)
           .At(8, 42, 72, 17)
           .Text("Enlarge")
-          .Tip("Enlarge scale of Compass Display")
-          .Serves("CbxEnlargeChange"),
-      R::Button(CTL(ButtClearCompass))
-          .In(CompassDisplay)
-          .At(8, 66, 64, 25)
-          .Text("Clear")
-          .Tip("Clear Compass Display")
-          .Serves("ButtClearCompassClick"),
+          .Tip("Enlarge scale of Compass Display"),
+      R::Button(CTL(ButtClearCompass)).In(CompassDisplay).At(8, 66, 64, 25).Text("Clear").Tip("Clear Compass Display"),
       R::CheckBox(CTL(CbxShowCenterPassBlip))
           .In(CompassDisplay)
           .At(90, 20, 48, 17)
@@ -1040,8 +971,7 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
           .In(CompassDisplay)
           .At(154, 66, 64, 25)
           .Text("Save")
-          .Tip("Save Compass Display as PNG Image")
-          .Serves("ButtSaveCompassClick"),
+          .Tip("Save Compass Display as PNG Image"),
   };
 }
 
@@ -1052,7 +982,7 @@ std::vector<TControlLayout<TFormMain>> BuildLayout() {
 const TWindowLayout& FrmMainWindow() {
   static const TWindowLayout Window{.ClassName = "TFrmMain",
                                     .Name = "FrmMain",
-                                    .Caption = "Precessa " PRECESSA_VERSION_CAPTION,
+                                    .Caption = ProgramTitle,
                                     .Bounds = {592, 24, 1278, 710},
                                     .Color = clSkyBlue,
                                     .BorderWidth = 4,
@@ -1068,10 +998,10 @@ const std::vector<TControlLayout<TFormMain>>& FrmMainLayout() {
 
 const std::vector<TTimerLayout<TFormMain>>& FrmMainTimers() {
   static const std::vector<TTimerLayout<TFormMain>> Timers{
-      {"TimerSend", &TFormMain::TimerSend, 90, "TimerSendTimer"},
-      {"TimerScreenShot", &TFormMain::TimerScreenShot, 1000, "TimerScreenShotTimer"},
-      {"TimerSixMinutes", &TFormMain::TimerSixMinutes, 1000, "TimerSixMinutesTimer"},
-      {"TimerDaysOfOperation", &TFormMain::TimerDaysOfOperation, 86400000, "TimerDaysOfOperationTimer"},
+      {"TimerSend", &TFormMain::TimerSend, 90},
+      {"TimerScreenShot", &TFormMain::TimerScreenShot, 1000},
+      {"TimerEverySecond", &TFormMain::TimerEverySecond, 1000},
+      {"TimerDaysOfOperation", &TFormMain::TimerDaysOfOperation, 86400000},
   };
   return Timers;
 }

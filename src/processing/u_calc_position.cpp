@@ -76,13 +76,13 @@ void TCalcPosition::ProcessPositionData() {
     ZeroCorrection();
     FFrmMain.TbxPosNS.Text = FormatFixed(PosNS, 5, 3);
     FFrmMain.TbxPosEW.Text = FormatFixed(PosEW, 5, 3);
-    FQuadrature.CalulateQuadratureData(PosNS, PosEW, I.PositionCounter, I.HalfSwing);
+    FQuadrature.CalculateQuadratureData(PosNS, PosEW, I.PositionCounter, I.HalfSwing);
     ReadCompassScale();
     PlotCurrentPoint();
     if (I.HalfSwing) {
       double LargestDistanceSquared = 0.0;  // of the first half swing this centre pass ends
       if (I.SeenCenter1) LargestDistanceSquared = CenterPass();
-      if (!FoundFarest) FarthestPoint();
+      if (!FoundFarthest) FarthestPoint();
       if (I.SeenCenter1) Ellipse(LargestDistanceSquared);
     }
   }
@@ -149,7 +149,7 @@ void TCalcPosition::PlotCurrentPoint() {
 double TCalcPosition::CenterPass() {
   const double LargestDistanceSquared = PrevDistanceSquared;
   PrevDistanceSquared = 0.0;
-  FoundFarest = false;
+  FoundFarthest = false;
 
   CenterPosNS = NormalisedPair(FImage.Center_North, FImage.Center_South);
   CenterPosEW = NormalisedPair(FImage.Center_East, FImage.Center_West);
@@ -171,21 +171,21 @@ void TCalcPosition::FarthestPoint() {
   }
 
   // The distance has started to fall: this position is the farthest point of the half swing.
-  FoundFarest = true;
-  AvFarestPosNS = RunningAverage(AvFarestPosNS, PosNS);
-  AvFarestPosEW = RunningAverage(AvFarestPosEW, PosEW);
+  FoundFarthest = true;
+  AvFarthestPosNS = RunningAverage(AvFarthestPosNS, PosNS);
+  AvFarthestPosEW = RunningAverage(AvFarthestPosEW, PosEW);
   if (FFrmMain.CbxShowFarestBlip.Checked()) {
     FCompass.PlotFilledBox(Scaled(PosEW), Scaled(PosNS), BlipSize, clRed);
   }
   if (FFrmMain.CbxShowAveragedFarestBlip.Checked()) {
-    FCompass.PlotFilledBox(Scaled(AvFarestPosEW), Scaled(AvFarestPosNS), BlipSize, clAqua);
+    FCompass.PlotFilledBox(Scaled(AvFarthestPosEW), Scaled(AvFarthestPosNS), BlipSize, clAqua);
   }
-  FFrmMain.TbxFarestNS.Text = FormatFixed(AvFarestPosNS, 5, 3);
-  FFrmMain.TbxFarestEW.Text = FormatFixed(AvFarestPosEW, 5, 3);
+  FFrmMain.TbxFarestNS.Text = FormatFixed(AvFarthestPosNS, 5, 3);
+  FFrmMain.TbxFarestEW.Text = FormatFixed(AvFarthestPosEW, 5, 3);
 
   // Measured from east, counter-clockwise (towards north) positive.
   TProcessImage& I = FImage;
-  I.PrecessionAngle_Radians = std::atan2(AvFarestPosNS, AvFarestPosEW);
+  I.PrecessionAngle_Radians = std::atan2(AvFarthestPosNS, AvFarthestPosEW);
   I.PrecessionAngle_Degrees = I.PrecessionAngle_Radians * 180.0 / std::numbers::pi;
   FFrmMain.TbxPrecessionAngle.Text = FormatFixed(I.PrecessionAngle_Degrees, 5, 1);
   FCompass.PlotAngleMarker(I.PrecessionAngle_Degrees, clRed);

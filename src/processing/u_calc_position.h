@@ -53,9 +53,9 @@ class TCalcPosition {
   double CenterPosEW = 0.0;
   double DistanceSquared = 0.0;
   double PrevDistanceSquared = 0.0;  // largest squared distance so far in this first half swing
-  bool FoundFarest = false;
-  double AvFarestPosNS = 0.0;
-  double AvFarestPosEW = 0.0;
+  bool FoundFarthest = false;
+  double AvFarthestPosNS = 0.0;
+  double AvFarthestPosEW = 0.0;
   double AvMinorAxisNS = 0.0;
   double AvMinorAxisEW = 0.0;
   double EllipseMinorAxis_PMS = 0.0;  // signed: negative on the counter-clockwise side

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-void TCalcQuadrature::CalulateQuadratureData(double PosX, double PosY, int32_t PositionCounter, bool HalfSwing) {
+void TCalcQuadrature::CalculateQuadratureData(double PosX, double PosY, int32_t PositionCounter, bool HalfSwing) {
   // The controller's counter is a 16-bit value; a negative one cannot come from a report and
   // counts as 0 rather than as a huge phase.
   const uint32_t Counter = PositionCounter < 0 ? 0u : static_cast<uint32_t>(PositionCounter);

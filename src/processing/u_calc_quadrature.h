@@ -29,7 +29,7 @@ class TCalcQuadrature {
   // so in the second half swing it runs on from the first half's last count. While no period
   // has been measured the phase is not finite and so is the next evaluation; the sums are
   // cleared by it and later swings are unaffected.
-  void CalulateQuadratureData(double PosX, double PosY, int32_t PositionCounter, bool HalfSwing);
+  void CalculateQuadratureData(double PosX, double PosY, int32_t PositionCounter, bool HalfSwing);
 
  private:
   TProcessImage& FImage;

@@ -4,33 +4,28 @@
 #include "serve/canvas_pictures.h"
 
 TServeFeed::TServeFeed(TConsole& Console, TQtCanvas* Canvas)
-    : FConsole(Console), FCanvas(Canvas), FPreviousHook(Console.Logging.OnDataRecord) {
-  FConsole.Logging.OnDataRecord = [this] {
-    if (FPreviousHook) FPreviousHook();
-    SwingRecorded();
-  };
-}
+    : FConsole(Console), FCanvas(Canvas), FListening(Console.SwingListeners().Join([this] { SwingRecorded(); })) {}
 
 TServeFeed::~TServeFeed() {
-  FConsole.Logging.OnDataRecord = FPreviousHook;
+  FConsole.SwingListeners().Leave(FListening);
 }
 
 void TServeFeed::SwingRecorded() {
-  FRecord.Stamp = FConsole.TimeStrings.DateTimeStamp();
-  FRecord.Fields = SplitDataRecord(FConsole.Logging.FormatDataRecord());
+  FRecord.Stamp = FConsole.TimeStrings().DateTimeStamp();
+  FRecord.Fields = SplitDataRecord(FConsole.Logging().FormatDataRecord());
   FHaveRecord = true;
 }
 
 TServeSnapshot TServeFeed::Take(int64_t SteadyMs, bool Pictures) {
   const TConsole& C = FConsole;
-  const TProcessImage& I = C.Image;
+  const TProcessImage& I = C.Image();
   TServeSnapshot S;
   S.TakenSteadyMs = SteadyMs;
-  S.TakenStamp = C.TimeStrings.DateTimeStamp();
-  S.Talking = C.Form.CbxTalk.Checked();
-  S.Accounting = C.Messages.Accounting;
-  S.SwingRecords = C.Logging.DataRecords;
-  S.LogWriteErrors = C.Logging.WriteErrors;
+  S.TakenStamp = C.TimeStrings().DateTimeStamp();
+  S.Talking = C.Form().CbxTalk.Checked();
+  S.Accounting = C.Accounting();
+  S.SwingRecords = C.Logging().DataRecords;
+  S.LogWriteErrors = C.Logging().WriteErrors;
 
   // A handled report moves the link's count, the exchange's report counter or, at a swing, the
   // records written.
@@ -41,7 +36,6 @@ TServeSnapshot TServeFeed::Take(int64_t SteadyMs, bool Pictures) {
   FRecords = S.SwingRecords;
   S.LastReportSteadyMs = FLastReportSteadyMs;
 
-  S.SwingSeen = FHaveRecord;
   S.PrecessionAngle_Degrees = I.PrecessionAngle_Degrees;
   S.EllipseMajorAxis_mm = I.EllipseMajorAxis_mm;
   S.EllipseMinorAxis_mm = I.EllipseMinorAxis_mm;
@@ -49,17 +43,17 @@ TServeSnapshot TServeFeed::Take(int64_t SteadyMs, bool Pictures) {
   S.BME_Temperature = I.BME_Temperature;
   S.BME_Hygro = I.BME_Hygro;
   S.BME_Baro = I.BME_Baro;
-  S.Precession = C.PrecessionFigures;
+  S.Precession = C.PrecessionFigures();
   S.HaveRecord = FHaveRecord;
   S.LastRecord = FRecord;
 
-  const std::vector<std::string>& Lines = C.Form.Memo.Lines();
+  const std::vector<std::string>& Lines = C.Form().Memo.Lines();
   const size_t From = Lines.size() > ServeMemoLines ? Lines.size() - ServeMemoLines : 0;
   S.Memo.assign(Lines.begin() + static_cast<std::ptrdiff_t>(From), Lines.end());
 
   if (Pictures && FCanvas != nullptr) {
-    FCompass = CompassPicture(C.CompassPanel.Compass, *FCanvas);
-    FTimeDisplay = TimeDisplayPicture(C.TimeDisplayPanel.TimeDisplay, *FCanvas);
+    FCompass = CompassPicture(C.CompassPanel().Compass, *FCanvas);
+    FTimeDisplay = TimeDisplayPicture(C.TimeDisplayPanel().TimeDisplay, *FCanvas);
     ++FPictureGeneration;
   }
   S.Compass = FCompass;

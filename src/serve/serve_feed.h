@@ -1,9 +1,11 @@
 #pragma once
 // The console's side of the HTTP face: on the console's own thread it copies what the face shows
-// into a snapshot. It listens to the swing records through the logs' hook (keeping any listener
-// that was there before it) and notices handled reports by the link's counts.
+// into a snapshot. It joins the console's swing listeners (and leaves them when it goes), reads
+// the rest through the console's read-out, and notices handled reports by the link's counts.
 
 #include <cstdint>
+
+#include "logging/swing_listeners.h"
 
 #include "console/u_main.h"
 #include "serve/serve_snapshot.h"
@@ -27,7 +29,7 @@ class TServeFeed {
 
   TConsole& FConsole;
   TQtCanvas* FCanvas;
-  std::function<void()> FPreviousHook;
+  TSwingListeners::TToken FListening;
   bool FHaveRecord = false;
   TSwingRecord FRecord;
   // What told of handled reports at the last snapshot.

@@ -75,12 +75,12 @@ std::vector<TMetricFamily> ServeMetrics(const TServeSnapshot& S, int64_t NowStea
   All.push_back(Counter("precessa_swings_total", "Swing records written to the data log.", S.SwingRecords));
 
   All.push_back(Gauge("precessa_precession_angle_degrees", "Precession angle of the swing plane at the last swing.",
-                      S.SwingSeen, S.PrecessionAngle_Degrees));
+                      S.HaveRecord, S.PrecessionAngle_Degrees));
   All.push_back(Gauge("precessa_semi_major_axis_meters", "Semi-major axis (amplitude) of the swing ellipse.",
-                      S.SwingSeen, S.EllipseMajorAxis_mm / 1000.0));
+                      S.HaveRecord, S.EllipseMajorAxis_mm / 1000.0));
   All.push_back(Gauge("precessa_semi_minor_axis_meters",
                       "Signed semi-minor axis of the swing ellipse, negative on the counter-clockwise side.",
-                      S.SwingSeen, S.EllipseMinorAxis_mm / 1000.0));
+                      S.HaveRecord, S.EllipseMinorAxis_mm / 1000.0));
   All.push_back(Gauge("precessa_period_seconds", "Period of the pendulum measured by the detector the drive follows.",
                       S.PeriodTime_Ticks > 0, S.PeriodTime_Ticks / TicksPerSecond));
   All.push_back(Gauge("precessa_temperature_celsius", "Air temperature at the controller.", ReportSeen,

@@ -27,7 +27,6 @@ struct TServeSnapshot {
   bool Talking = false;
   // The steady wall clock when a handled report was last noticed; -1 none yet.
   int64_t LastReportSteadyMs = -1;
-  bool SwingSeen = false;  // a swing has been measured since the start
   TLinkAccounting Accounting;
   uint64_t SwingRecords = 0;
   uint64_t LogWriteErrors = 0;
@@ -42,7 +41,7 @@ struct TServeSnapshot {
   int16_t BME_Baro = 0;            // tenths of a hectopascal
 
   TPrecessionFigures Precession;
-  bool HaveRecord = false;
+  bool HaveRecord = false;  // a swing has been recorded since the start
   TSwingRecord LastRecord;
   std::vector<std::string> Memo;  // the newest lines, oldest first
 

@@ -39,25 +39,25 @@ struct TConsoleRig {
   // The start-up against the peer.
   void Start() { Console.FormCreate(Dir.Str(), "127.0.0.1", Peer.Port()); }
   void Tick() {
-    Console.Dispatch([this] { Console.Form.TimerSend.Tick(); });
+    Console.Dispatch([this] { Console.Form().TimerSend.Tick(); });
   }
   void TalkOn() {
-    Console.Dispatch([this] { Console.Form.CbxTalk.SetChecked(true); });
+    Console.Dispatch([this] { Console.Form().CbxTalk.SetChecked(true); });
   }
   void TalkOff() {
-    Console.Dispatch([this] { Console.Form.CbxTalk.SetChecked(false); });
+    Console.Dispatch([this] { Console.Form().CbxTalk.SetChecked(false); });
   }
   std::string LogDir() const { return Dir.Str() + "LogFiles/"; }
   // Texts of the event log's lines (after the stamp and ": ").
   std::vector<std::string> Events() const {
     std::vector<std::string> Texts;
-    for (const std::string& L : ReadLines(Console.Logging.EventLogFileName)) Texts.push_back(L.substr(23));
+    for (const std::string& L : ReadLines(Console.Logging().EventLogFileName)) Texts.push_back(L.substr(23));
     return Texts;
   }
   // Texts of the data log's lines (after the stamp).
   std::vector<std::string> DataLines() const {
     std::vector<std::string> Texts;
-    for (const std::string& L : ReadLines(Console.Logging.LogFileName)) Texts.push_back(L.substr(21));
+    for (const std::string& L : ReadLines(Console.Logging().LogFileName)) Texts.push_back(L.substr(21));
     return Texts;
   }
 

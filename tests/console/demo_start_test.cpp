@@ -26,29 +26,27 @@ struct TDemoRun {
     std::string Error;
     if (!Simulator->Bind("127.0.0.1", 0, &Error)) throw std::runtime_error(Error);
     Console.OnError = [](const std::string& Message) { ADD_FAILURE() << "console error: " << Message; };
-    Console.Messages.ReceiveTimeOutMs = 0;
-    Console.UseDemoParameters = true;
     Console.FormCreate(DataDir, "127.0.0.1", std::to_string(Simulator->Port()));
     Schedule.AfterSend = [this] {
-      if (!Console.Parameters.Talk) return;
-      Commands.push_back(Console.Image.OutMessage);
+      if (!Console.Parameters().Talk) return;
+      Commands.push_back(Console.Image().OutMessage);
       Simulator->ServiceOnce();
       // The report this tick handled: its missed-pass bits, once the swing has settled.
-      if (Console.Image.InCount != LastInCount && Clock.EpochMs() - StartMs > SettleMs)
-        MissedBitsAfterSettling |= Console.Image.Status & MissedBits;
-      LastInCount = Console.Image.InCount;
+      if (Console.Image().InCount != LastInCount && Clock.EpochMs() - StartMs > SettleMs)
+        MissedBitsAfterSettling |= Console.Image().Status & MissedBits;
+      LastInCount = Console.Image().InCount;
     };
     StartMs = Clock.EpochMs();
   }
   void Talk() {
-    Console.Dispatch([this] { Console.Form.CbxTalk.SetChecked(true); });
+    Console.Dispatch([this] { Console.Form().CbxTalk.SetChecked(true); });
   }
   void RunSeconds(double Seconds) { Schedule.RunUntil(Clock.EpochMs() + static_cast<int64_t>(Seconds * 1000)); }
 
   // Event-log texts after the stamp, with the seconds since midnight of their stamps.
   std::vector<std::pair<double, std::string>> Events() const {
     std::vector<std::pair<double, std::string>> All;
-    for (const std::string& L : ReadLines(Console.Logging.EventLogFileName)) {
+    for (const std::string& L : ReadLines(Console.Logging().EventLogFileName)) {
       const double Seconds = std::stoi(L.substr(9, 2)) * 3600.0 + std::stoi(L.substr(12, 2)) * 60.0 +
                              std::stoi(L.substr(15, 2)) + std::stoi(L.substr(18, 3)) / 1000.0;
       All.emplace_back(Seconds, L.substr(23));
@@ -58,7 +56,7 @@ struct TDemoRun {
   // Seconds since midnight of the data log's swing records.
   std::vector<double> RecordTimes() const {
     std::vector<double> Times;
-    for (const std::string& L : ReadLines(Console.Logging.LogFileName)) {
+    for (const std::string& L : ReadLines(Console.Logging().LogFileName)) {
       if (L.size() < 23 || L.compare(21, 2, " ,") != 0) continue;
       Times.push_back(std::stoi(L.substr(9, 2)) * 3600.0 + std::stoi(L.substr(12, 2)) * 60.0 +
                       std::stoi(L.substr(15, 2)) + std::stoi(L.substr(18, 3)) / 1000.0);
@@ -66,14 +64,15 @@ struct TDemoRun {
     return Times;
   }
   size_t MemoCount(const std::string& Line) const {
-    return static_cast<size_t>(std::count(Console.Form.Memo.Lines().begin(), Console.Form.Memo.Lines().end(), Line));
+    return static_cast<size_t>(
+        std::count(Console.Form().Memo.Lines().begin(), Console.Form().Memo.Lines().end(), Line));
   }
 
   TSimulatedClock Clock{1767225600000};  // 2026-01-01 00:00:00 UTC
   std::unique_ptr<TQtCanvas> CanvasOwner =
       std::make_unique<TQtCanvas>(MainWindowClientWidth, MainWindowClientHeight, clSkyBlue);
   TPosixUdpPortFactory Ports;
-  TConsole Console{*CanvasOwner, Clock, Ports};
+  TConsole Console{*CanvasOwner, Clock, Ports, {.ReceiveTimeOutMs = 0, .UseDemoParameters = true}};
   TTimerSchedule Schedule{Console, Clock};
   std::unique_ptr<TBobSimulator> Simulator;
   std::vector<std::string> Commands;            // every command sent, in order
@@ -119,18 +118,18 @@ TEST_F(DemoStart, TheDemoSetDescribesTheSimulatedPendulumAndEverythingComesAlive
   EXPECT_EQ(Run.MemoCount("Demo Parameters used"), 1u);
   EXPECT_EQ(Run.MemoCount("Can't Read Parameter File"), 0u);
   // The demo set is stored as the parameter file, line for line as the console writes it.
-  EXPECT_EQ(ReadWhole(C.Parameters.ParameterFileName), DemoParameterText);
-  EXPECT_TRUE(C.Form.CbxEnableDetectorCenterPass_Mag.Checked());
-  EXPECT_TRUE(C.Form.CbxEnableDetectorCenterPass_Cap.Checked());
-  EXPECT_TRUE(C.Form.RBSyncCenter_Mag.Checked());
-  EXPECT_TRUE(C.Form.RBRimSyncByCenter_Mag.Checked());
-  EXPECT_TRUE(C.Form.RBUseRimMagForAmplitudeControl.Checked());
-  EXPECT_EQ(C.Parameters.DDS_FrequencyWord, 4992905u);
+  EXPECT_EQ(ReadWhole(C.Parameters().ParameterFileName), DemoParameterText);
+  EXPECT_TRUE(C.Form().CbxEnableDetectorCenterPass_Mag.Checked());
+  EXPECT_TRUE(C.Form().CbxEnableDetectorCenterPass_Cap.Checked());
+  EXPECT_TRUE(C.Form().RBSyncCenter_Mag.Checked());
+  EXPECT_TRUE(C.Form().RBRimSyncByCenter_Mag.Checked());
+  EXPECT_TRUE(C.Form().RBUseRimMagForAmplitudeControl.Checked());
+  EXPECT_EQ(C.Parameters().DDS_FrequencyWord, 4992905u);
   // The rim target: the simulated bob at its 230 mm amplitude crosses the 150 mm rim coil 4523
   // ticks after a centre pass; the rim-1 window lies around it.
-  EXPECT_EQ(C.Parameters.SetPoint_Amplitude_Ticks, 4523);
-  EXPECT_LT(C.Parameters.TStartLookForRim1_Mag, 4523);
-  EXPECT_GT(C.Parameters.TMissedRim1_Mag, 4523);
+  EXPECT_EQ(C.Parameters().SetPoint_Amplitude_Ticks, 4523);
+  EXPECT_LT(C.Parameters().TStartLookForRim1_Mag, 4523);
+  EXPECT_GT(C.Parameters().TMissedRim1_Mag, 4523);
 
   Run.Talk();
   Run.RunSeconds(30);
@@ -190,14 +189,14 @@ TEST_F(DemoStart, TheDemoSetDescribesTheSimulatedPendulumAndEverythingComesAlive
                                 "TbxEllipseMinorAxis",
                                 "TbxEllipseRatio_Percent"};
   for (const char* Name : Fields) {
-    const TTextField* Field = Run.Console.Form.Find<TTextField>(Name);
+    const TTextField* Field = Run.Console.Form().Find<TTextField>(Name);
     ASSERT_NE(Field, nullptr) << Name;
     EXPECT_TRUE(IsNumber(Field->Text)) << Name << " shows \"" << Field->Text << "\"";
   }
   // The swing's period in ticks, and the rim passes around the set-point.
-  EXPECT_NEAR(std::stod(Run.Console.Form.TbxPeriodTime_ticks.Text), 40000, 100);
-  EXPECT_NEAR(std::stod(Run.Console.Form.TbxTPassRim1_Mag.Text), 4523, 300);
-  EXPECT_NEAR(std::stod(Run.Console.Form.TbxEllipseMajorAxis.Text), 230, 1);
+  EXPECT_NEAR(std::stod(Run.Console.Form().TbxPeriodTime_ticks.Text), 40000, 100);
+  EXPECT_NEAR(std::stod(Run.Console.Form().TbxTPassRim1_Mag.Text), 4523, 300);
+  EXPECT_NEAR(std::stod(Run.Console.Form().TbxEllipseMajorAxis.Text), 230, 1);
 }
 
 TEST_F(DemoStart, ARestartFromTheStoredFileTakesTheControllersWordAndNeverCommandsWordZero) {
@@ -205,10 +204,10 @@ TEST_F(DemoStart, ARestartFromTheStoredFileTakesTheControllersWordAndNeverComman
 
   TDemoRun Run(Dir.Str());
   EXPECT_EQ(Run.MemoCount("Demo Parameters used"), 0u);
-  EXPECT_EQ(Run.Console.Parameters.DDS_FrequencyWord, 0u);  // the file holds no word
+  EXPECT_EQ(Run.Console.Parameters().DDS_FrequencyWord, 0u);  // the file holds no word
   // "Other Half" shares the bit: with word 0 it is not sent.
-  Run.Console.Dispatch([&] { Run.Console.Form.ButtOtherHalf4.Click(); });
-  EXPECT_FALSE(Run.Console.Parameters.InvertHalfSwing);
+  Run.Console.Dispatch([&] { Run.Console.Form().ButtOtherHalf4.Click(); });
+  EXPECT_FALSE(Run.Console.Parameters().InvertHalfSwing);
   EXPECT_EQ(Run.MemoCount("Other Half not sent: DDS_FrequencyWord is 0"), 1u);
 
   Run.Talk();
@@ -222,10 +221,10 @@ TEST_F(DemoStart, ARestartFromTheStoredFileTakesTheControllersWordAndNeverComman
   // report on the word is the controller's.
   EXPECT_EQ(CommandedWord(Run.Commands.front()), 0u);
   EXPECT_EQ(CommandedWord(Run.Commands.back()), 4992905u);
-  EXPECT_EQ(Run.Console.Parameters.DDS_FrequencyWord, 4992905u);
+  EXPECT_EQ(Run.Console.Parameters().DDS_FrequencyWord, 4992905u);
   EXPECT_EQ(Run.Simulator->Controller().FrequencyWordInUse(), 4992905u);
-  EXPECT_EQ(Run.Console.Form.TbxDDS_FrequencyWord.Text, "   4992905");
-  EXPECT_EQ(Run.Console.Form.TbxControlPeriod.Text, "1.9999977895");
+  EXPECT_EQ(Run.Console.Form().TbxDDS_FrequencyWord.Text, "   4992905");
+  EXPECT_EQ(Run.Console.Form().TbxControlPeriod.Text, "1.9999977895");
   const std::string Line = "DDS_FrequencyWord taken from controller: 4992905";
   EXPECT_EQ(Run.MemoCount(Line), 1u);
   size_t Logged = 0;
@@ -236,8 +235,8 @@ TEST_F(DemoStart, ARestartFromTheStoredFileTakesTheControllersWordAndNeverComman
   for (size_t K = 1; K < Run.Commands.size(); ++K)
     EXPECT_EQ(CommandWord(Run.Commands[K]) & FrequencyWordBit, 0u) << "command " << K;
   // Once the word is known, "Other Half" goes out again.
-  Run.Console.Dispatch([&] { Run.Console.Form.ButtOtherHalf4.Click(); });
-  EXPECT_TRUE(Run.Console.Parameters.InvertHalfSwing);
+  Run.Console.Dispatch([&] { Run.Console.Form().ButtOtherHalf4.Click(); });
+  EXPECT_TRUE(Run.Console.Parameters().InvertHalfSwing);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console_internals.h"
 #include "console_rig.h"
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 class ExchangeTest : public ::testing::Test, public TConsoleRig {
  protected:
   void SetUp() override { Start(); }
-  const TFormMain& F() const { return Console.Form; }
+  const TFormMain& F() const { return Console.Form(); }
   std::string Report(uint8_t Number, uint32_t Status = 0) const {
     return TReportBuilder().Status(Status).Number(Number).Word(ReportOffset::ADC_North, 700).AsString();
   }
@@ -50,12 +51,12 @@ TEST_F(ExchangeTest, EachTickHandlesTheAnswerToThePreviousCommand) {
     Peer.Reply(Report(N, N % 2 == 0 ? 0x100 : 0));  // waits in the console's socket for the next tick
   }
   Tick();
-  EXPECT_EQ(Console.Image.InCount, 5);
+  EXPECT_EQ(Console.Image().InCount, 5);
   EXPECT_EQ(F().TbxInMessageCount.Text, "  5");
   EXPECT_EQ(F().TbxInMessageLength.Text, " 75");
   EXPECT_EQ(F().TbxInMessage.Text.size(), 225u);
-  EXPECT_EQ(Console.Image.MessageNumber, 4);
-  EXPECT_TRUE(Console.Image.HalfSwing);  // the fifth report's status
+  EXPECT_EQ(Console.Image().MessageNumber, 4);
+  EXPECT_TRUE(Console.Image().HalfSwing);  // the fifth report's status
   EXPECT_EQ(F().TbxNorth.Text, " 700");
   EXPECT_EQ(F().TbxOutMessageCount.Text, "  6");
   const auto Missed = std::count_if(F().Memo.Lines().begin(), F().Memo.Lines().end(),
@@ -64,8 +65,8 @@ TEST_F(ExchangeTest, EachTickHandlesTheAnswerToThePreviousCommand) {
 }
 
 TEST_F(ExchangeTest, RequestsRaisedWhileNotTalkingGoOutWithTheFirstMessage) {
-  Console.Dispatch([&] { Console.Form.ButtResetArduino.Click(); });
-  Console.Dispatch([&] { Console.Form.ButtReSync4.Click(); });
+  Console.Dispatch([&] { Console.Form().ButtResetArduino.Click(); });
+  Console.Dispatch([&] { Console.Form().ButtReSync4.Click(); });
   Tick();
   TalkOn();
   Tick();
@@ -80,8 +81,8 @@ TEST_F(ExchangeTest, RequestsRaisedWhileNotTalkingGoOutWithTheFirstMessage) {
 
 TEST_F(ExchangeTest, CountersWrapFrom255To0) {
   TalkOn();
-  Console.Image.OutCount = 254;
-  Console.Image.InCount = 255;
+  TConsoleInternals::Image(Console).OutCount = 254;
+  TConsoleInternals::Image(Console).InCount = 255;
   Tick();
   Peer.ReceiveCommand();
   EXPECT_EQ(F().TbxOutMessageCount.Text, "255");
@@ -97,11 +98,11 @@ TEST_F(ExchangeTest, SilentControllerShowsLengthZeroAndInCountStops) {
   Peer.ReceiveCommand();
   Peer.Reply(Report(0));
   Tick();
-  EXPECT_EQ(Console.Image.InCount, 1);
+  EXPECT_EQ(Console.Image().InCount, 1);
   const size_t EventsBefore = Events().size();
   for (int K = 0; K < 3; ++K) Tick();
   EXPECT_EQ(F().TbxInMessageLength.Text, "  0");
-  EXPECT_EQ(Console.Image.InCount, 1);
+  EXPECT_EQ(Console.Image().InCount, 1);
   EXPECT_EQ(F().TbxOutMessageCount.Text, "  5");
   EXPECT_EQ(Events().size(), EventsBefore);
   EXPECT_EQ(Peer.DrainCommands().size(), 4u);
@@ -109,7 +110,7 @@ TEST_F(ExchangeTest, SilentControllerShowsLengthZeroAndInCountStops) {
   // Reports come back with a gap in their numbers: one missed-message line.
   Peer.Reply(Report(9));
   Tick();
-  EXPECT_EQ(Console.Image.InCount, 2);
+  EXPECT_EQ(Console.Image().InCount, 2);
   EXPECT_EQ(F().Memo.Lines().back(), "Missed Message nr=   9 prev=   1");
   EXPECT_EQ(Events().back(), "Missed Message nr=   9 prev=   1");
 }
@@ -120,7 +121,7 @@ TEST_F(ExchangeTest, OnlyAWholeReportIsDecoded) {
   Peer.ReceiveCommand();
   Peer.Reply(Report(0));
   Tick();
-  ASSERT_EQ(Console.Image.InCount, 1);
+  ASSERT_EQ(Console.Image().InCount, 1);
 
   const struct {
     const char* What;
@@ -140,25 +141,25 @@ TEST_F(ExchangeTest, OnlyAWholeReportIsDecoded) {
     Tick();
     EXPECT_EQ(F().TbxInMessageLength.Text, C.Length);
     EXPECT_EQ(F().TbxInMessage.Text.size(), 3u * static_cast<size_t>(std::stoi(C.Length)));
-    EXPECT_EQ(Console.Image.InCount, 1);
-    EXPECT_EQ(Console.Image.ADC_Center_Cap, 0);
+    EXPECT_EQ(Console.Image().InCount, 1);
+    EXPECT_EQ(Console.Image().ADC_Center_Cap, 0);
     EXPECT_EQ(Peer.ReceiveCommand().size(), 40u);  // the command still goes out
   }
 }
 
 TEST_F(ExchangeTest, TalkSwitchesTheSocketAndRedrawsTheDisplays) {
-  EXPECT_TRUE(Console.Messages.SocketOpen());  // from the start-up
+  EXPECT_TRUE(Console.SocketOpen());  // from the start-up
   for (bool On : {true, false, true, false}) {
-    Console.CompassPanel.CompassIsInitialized = false;
-    Console.TimeDisplayPanel.TimeDisplayIsInitialized = false;
+    TConsoleInternals::CompassPanel(Console).CompassIsInitialized = false;
+    TConsoleInternals::TimeDisplayPanel(Console).TimeDisplayIsInitialized = false;
     if (On)
       TalkOn();
     else
       TalkOff();
-    EXPECT_EQ(Console.Messages.SocketOpen(), On);
-    EXPECT_EQ(Console.Parameters.Talk, On);
-    EXPECT_TRUE(Console.CompassPanel.CompassIsInitialized);
-    EXPECT_TRUE(Console.TimeDisplayPanel.TimeDisplayIsInitialized);
+    EXPECT_EQ(Console.SocketOpen(), On);
+    EXPECT_EQ(Console.Parameters().Talk, On);
+    EXPECT_TRUE(Console.CompassPanel().CompassIsInitialized);
+    EXPECT_TRUE(Console.TimeDisplayPanel().TimeDisplayIsInitialized);
   }
   // Without a socket a tick neither sends nor receives, and nothing fails.
   Tick();
@@ -191,14 +192,14 @@ TEST_F(ExchangeTest, TalkOffAndOnAgainLogsAndStoresAgain) {
 
 TEST_F(ExchangeTest, NewDayStartsNewLogFilesTalkingOrNot) {
   Tick();  // the first tick only notes the day
-  const std::string First = Console.Logging.LogFileName;
+  const std::string First = Console.Logging().LogFileName;
   Clock.Set(TLocalTime{2025, 11, 3, 0, 0, 1, 0});
   Tick();
-  EXPECT_NE(Console.Logging.LogFileName, First);
-  EXPECT_EQ(Console.Logging.LogFileName, LogDir() + "25-11-03_0000.log");
+  EXPECT_NE(Console.Logging().LogFileName, First);
+  EXPECT_EQ(Console.Logging().LogFileName, LogDir() + "25-11-03_0000.log");
   EXPECT_EQ(F().TbxLogFileName.Text, LogDir() + "25-11-03_0000");
   Tick();
-  EXPECT_EQ(Console.Logging.LogFileName, LogDir() + "25-11-03_0000.log");
+  EXPECT_EQ(Console.Logging().LogFileName, LogDir() + "25-11-03_0000.log");
 }
 
 }  // namespace

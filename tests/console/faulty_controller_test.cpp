@@ -30,7 +30,7 @@ TEST(FaultyController, NeverStopsTheConsoleAndEveryGapIsLogged) {
 
   EXPECT_TRUE(Errors.empty()) << Errors.front();
   EXPECT_EQ(Run.Schedule.SendTicks(), 6666u);
-  EXPECT_EQ(Run.Console.Image.OutCount, static_cast<uint8_t>(6666));
+  EXPECT_EQ(Run.Console.Image().OutCount, static_cast<uint8_t>(6666));
   const TFaultCounts& F = Run.Simulator->FaultCounts();
   EXPECT_GT(F.Dropped, 0u);
   EXPECT_GT(F.Shortened, 0u);
@@ -43,7 +43,7 @@ TEST(FaultyController, NeverStopsTheConsoleAndEveryGapIsLogged) {
   // Reports accepted: fewer than the ticks, and none after the controller fell silent.
   EXPECT_LT(Run.Numbers.size(), 480u / 0.09);
   EXPECT_GT(Run.Numbers.size(), 3000u);
-  EXPECT_EQ(Run.Console.Form.TbxInMessageLength.Text, "  0");
+  EXPECT_EQ(Run.Console.Form().TbxInMessageLength.Text, "  0");
 
   const auto Events = Run.Events();
   const size_t Lines = static_cast<size_t>(std::count_if(
@@ -54,9 +54,9 @@ TEST(FaultyController, NeverStopsTheConsoleAndEveryGapIsLogged) {
   EXPECT_GT(Lines, 100u);
   const size_t LateLines = static_cast<size_t>(
       std::count_if(Events.begin(), Events.end(), [](const std::string& E) { return E.starts_with("Late Message"); }));
-  EXPECT_EQ(LateLines, Run.Console.Messages.Accounting.Late);
+  EXPECT_EQ(LateLines, Run.Console.Accounting().Late);
   EXPECT_GE(LateLines, F.Repeated / 2);
-  EXPECT_EQ(Run.Console.Messages.Accounting.Handled, Run.Numbers.size());
+  EXPECT_EQ(Run.Console.Accounting().Handled, Run.Numbers.size());
   // The swing went on being measured between the faults: 480 s of talk make at most 120 swings,
   // and the faults (late reports included, which are not handled) cost some of them.
   EXPECT_GT(Run.Records().size(), 90u);

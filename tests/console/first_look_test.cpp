@@ -35,12 +35,12 @@ TEST_F(FirstLook, TheMemoStartsWithItsEmptyLine) {
   EXPECT_EQ(Doc->findBlockByNumber(1).text().toStdString(), "Can't Read Parameter File");
   EXPECT_EQ(Doc->findBlockByNumber(2).text().toStdString(), "Setting Defaults");
   // Empty lines later on are lines of their own too.
-  Console.Form.MemoAdd("");
-  Console.Form.MemoAdd("x");
+  Console.Form().MemoAdd("");
+  Console.Form().MemoAdd("x");
   Window->SyncAll();
   EXPECT_EQ(Doc->lastBlock().text().toStdString(), "x");
   EXPECT_EQ(Doc->lastBlock().previous().text().toStdString(), "");
-  EXPECT_EQ(static_cast<size_t>(Doc->blockCount()), Console.Form.Memo.Lines().size());
+  EXPECT_EQ(static_cast<size_t>(Doc->blockCount()), Console.Form().Memo.Lines().size());
 }
 
 TEST_F(FirstLook, FieldsShowTheBeginningOfTheirTextAndTheFileNameItsEnd) {
@@ -59,7 +59,7 @@ TEST_F(FirstLook, FieldsShowTheBeginningOfTheirTextAndTheFileNameItsEnd) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Field);
-    Console.Form.Find<TTextField>(C.Field)->Text = C.Text;
+    Console.Form().Find<TTextField>(C.Field)->Text = C.Text;
     Window->SyncAll();
     auto* Edit = Widget<QLineEdit>(C.Field);
     ASSERT_NE(Edit, nullptr);

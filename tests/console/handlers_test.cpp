@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console_internals.h"
 #include "console_rig.h"
 #include "model/console_error.h"
 
@@ -11,8 +12,8 @@ class HandlersTest : public ::testing::Test, public TConsoleRig {
  protected:
   void SetUp() override { Start(); }
   void Do(const std::function<void()>& Handler) { Console.Dispatch(Handler); }
-  TFormMain& F = Console.Form;
-  TParameterSet& P = Console.Parameters;
+  TFormMain& F = Console.Form();
+  const TParameterSet& P = Console.Parameters();
 };
 
 TEST_F(HandlersTest, ForcingOneDriveCurrentReleasesTheOther) {
@@ -177,7 +178,7 @@ TEST_F(HandlersTest, ClearMemoAndNewFileName) {
 
   Clock.Set(TLocalTime{2025, 11, 2, 15, 0, 0, 0});
   Do([&] { F.ButtNewFileName.Click(); });
-  EXPECT_EQ(Console.Logging.LogFileName, LogDir() + "25-11-02_1500.log");
+  EXPECT_EQ(Console.Logging().LogFileName, LogDir() + "25-11-02_1500.log");
   EXPECT_EQ(DataLines().size(), 2u);
 }
 
@@ -185,8 +186,8 @@ TEST_F(HandlersTest, DaysOfOperationCountOnTheDailyTick) {
   EXPECT_EQ(F.LblDaysOfOperation.Caption, "0");
   for (int Day = 1; Day <= 100; ++Day) Do([&] { F.TimerDaysOfOperation.Tick(); });
   EXPECT_EQ(F.LblDaysOfOperation.Caption, "100");
-  EXPECT_EQ(Console.DaysOfOperation, 100);
-  Console.DaysOfOperation = 0;
+  EXPECT_EQ(Console.DaysOfOperation(), 100);
+  TConsoleInternals::DaysOfOperation(Console) = 0;
   Do([&] { F.TimerDaysOfOperation.Tick(); });
   EXPECT_EQ(F.LblDaysOfOperation.Caption, " 1");
 }
@@ -222,7 +223,7 @@ TEST_F(HandlersTest, ParameterFieldThatDoesNotFitIsReportedNotFatal) {
 }
 
 TEST_F(HandlersTest, LargeADCWindowFollowsItsBoxAndItsCloseButton) {
-  TFormLargeADC& W = Console.FrmLargeADC;
+  TFormLargeADC& W = Console.FrmLargeADC();
   EXPECT_FALSE(W.Visible());
   EXPECT_EQ(W.TbxNorth.Text, "1023");
   Do([&] { F.CbxShowFormLargeADC.SetChecked(true); });
@@ -253,7 +254,7 @@ TEST_F(HandlersTest, LargeADCWindowFollowsItsBoxAndItsCloseButton) {
 }
 
 TEST_F(HandlersTest, CorrectionsWindowCloseLeavesItsBoxTicked) {
-  TFormCorrections& W = Console.FrmCorrections;
+  TFormCorrections& W = Console.FrmCorrections();
   Do([&] { F.CbxShowFormCorrections.SetChecked(true); });
   EXPECT_TRUE(W.Visible());
   Do([&] { W.Close(); });

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console_internals.h"
 #include "console_rig.h"
 #include "logging/clock.h"
 #include "logging/text_format.h"
@@ -16,7 +17,7 @@ class LinkFaultsTest : public ::testing::Test, public TConsoleRig {
  protected:
   void SetUp() override {
     Start();
-    Console.Parameters.Drive_SyncMode = Drive_SyncByCenter_Cap;
+    TConsoleInternals::Parameters(Console).Drive_SyncMode = Drive_SyncByCenter_Cap;
     TalkOn();
     Tick();
     Peer.ReceiveCommand();
@@ -37,11 +38,11 @@ class LinkFaultsTest : public ::testing::Test, public TConsoleRig {
         std::count_if(Ev.begin(), Ev.end(), [&](const std::string& E) { return E.starts_with(Prefix); }));
   }
   size_t CountMemo(const std::string& Prefix) const {
-    const auto& M = Console.Form.Memo.Lines();
+    const auto& M = Console.Form().Memo.Lines();
     return static_cast<size_t>(
         std::count_if(M.begin(), M.end(), [&](const std::string& L) { return L.starts_with(Prefix); }));
   }
-  const TLinkAccounting& A() const { return Console.Messages.Accounting; }
+  const TLinkAccounting& A() const { return Console.Accounting(); }
 };
 
 // A repeated report carrying the second half swing's centre pass would write the swing's record
@@ -55,10 +56,10 @@ TEST_F(LinkFaultsTest, RepeatedOrLateReportIsCountedAndLoggedButNotHandled) {
                                .Word(ReportOffset::ADC_North, 701)
                                .AsString();
   Exchange(Pass);
-  ASSERT_EQ(Console.Logging.DataRecords, 1u);
-  ASSERT_EQ(Console.Image.PrevTPassCenter_Cap, 1500);
+  ASSERT_EQ(Console.Logging().DataRecords, 1u);
+  ASSERT_EQ(Console.Image().PrevTPassCenter_Cap, 1500);
   Exchange(Report(42, 702));
-  const uint8_t InCount = Console.Image.InCount;
+  const uint8_t InCount = Console.Image().InCount;
 
   const struct {
     const char* What;
@@ -75,24 +76,24 @@ TEST_F(LinkFaultsTest, RepeatedOrLateReportIsCountedAndLoggedButNotHandled) {
     Exchange(C.Datagram);
     EXPECT_EQ(A().Late, Late + 1);
     EXPECT_EQ(Events().back(), C.Line);
-    EXPECT_EQ(Console.Form.TbxNorth.Text, " 702");
-    EXPECT_EQ(Console.Image.InCount, InCount);
-    EXPECT_EQ(Console.Logging.DataRecords, 1u);
-    EXPECT_EQ(Console.Image.PrevTPassCenter_Cap, 1500);
-    EXPECT_EQ(Console.Image.PrevMessageNumber, 43);
+    EXPECT_EQ(Console.Form().TbxNorth.Text, " 702");
+    EXPECT_EQ(Console.Image().InCount, InCount);
+    EXPECT_EQ(Console.Logging().DataRecords, 1u);
+    EXPECT_EQ(Console.Image().PrevTPassCenter_Cap, 1500);
+    EXPECT_EQ(Console.Image().PrevMessageNumber, 43);
   }
   // Memo mode "None": the event log only.
   EXPECT_EQ(CountMemo("Late Message"), 0u);
   EXPECT_EQ(CountEvents("Missed Message"), 1u);  // the first report's, 40 where 0 was expected
 
   // While a memo mode shows the passes, the memo gets the line too.
-  Console.Dispatch([this] { Console.Form.RBMemoShowTDiffCenter_Cap.SetChecked(true); });
+  Console.Dispatch([this] { Console.Form().RBMemoShowTDiffCenter_Cap.SetChecked(true); });
   Exchange(Report(41));
-  EXPECT_EQ(Console.Form.Memo.Lines().back(), "Late Message nr=  41 last=  42");
+  EXPECT_EQ(Console.Form().Memo.Lines().back(), "Late Message nr=  41 last=  42");
 
   // The next fresh report is handled as usual, without a missed-message line.
   Exchange(Report(43, 703));
-  EXPECT_EQ(Console.Form.TbxNorth.Text, " 703");
+  EXPECT_EQ(Console.Form().TbxNorth.Text, " 703");
   EXPECT_EQ(CountEvents("Missed Message"), 1u);
   EXPECT_EQ(A().Handled, 4u);
   EXPECT_EQ(A().Late, 4u);
@@ -106,11 +107,11 @@ TEST_F(LinkFaultsTest, RestartedControllerIsFollowedAfterThreeReportsInARow) {
   // ahead and simply handled).
   Exchange(Report(0, 800));
   Exchange(Report(1, 801));
-  EXPECT_EQ(Console.Form.TbxNorth.Text, " 700");
+  EXPECT_EQ(Console.Form().TbxNorth.Text, " 700");
   Exchange(Report(2, 802));
-  EXPECT_EQ(Console.Form.TbxNorth.Text, " 802");
+  EXPECT_EQ(Console.Form().TbxNorth.Text, " 802");
   Exchange(Report(3, 803));
-  EXPECT_EQ(Console.Form.TbxNorth.Text, " 803");
+  EXPECT_EQ(Console.Form().TbxNorth.Text, " 803");
 
   const auto Ev = Events();
   const auto First = std::find(Ev.begin(), Ev.end(), "Late Message nr=   0 last= 100");
@@ -118,7 +119,7 @@ TEST_F(LinkFaultsTest, RestartedControllerIsFollowedAfterThreeReportsInARow) {
   EXPECT_EQ(*(First + 1), "Late Message nr=   1 last= 100");
   EXPECT_EQ(*(First + 2), "Sequence restarted at nr=   2");
   EXPECT_EQ(First + 3, Ev.end());  // no missed-message line for the jump, none for 3
-  EXPECT_EQ(Console.Form.Memo.Lines().back(), "Sequence restarted at nr=   2");
+  EXPECT_EQ(Console.Form().Memo.Lines().back(), "Sequence restarted at nr=   2");
   EXPECT_EQ(A().Handled, 5u);
   EXPECT_EQ(A().Late, 2u);
   EXPECT_EQ(A().Missed, 0u);
@@ -146,8 +147,8 @@ TEST_F(LinkFaultsTest, PaddedReportIsDecodedFromItsFirst76Bytes) {
     const uint64_t Handled = A().Handled;
     Exchange(D);
     EXPECT_EQ(A().Handled, Handled + 1);
-    EXPECT_EQ(Console.Form.TbxNorth.Text, Fmt("%4d", 711 + static_cast<int>(Handled)));
-    EXPECT_EQ(Console.Form.TbxInMessageLength.Text, " 75");
+    EXPECT_EQ(Console.Form().TbxNorth.Text, Fmt("%4d", 711 + static_cast<int>(Handled)));
+    EXPECT_EQ(Console.Form().TbxInMessageLength.Text, " 75");
   }
   EXPECT_EQ(A().Ignored(), 0u);
   EXPECT_EQ(CountEvents("Missed Message"), 0u);
@@ -158,13 +159,13 @@ TEST_F(LinkFaultsTest, IgnoredDatagramsAreCountedByReasonAndToldAtMostOnceAMinut
   const std::string Report1 = Report(1, 900);
   Exchange(Report1.substr(0, 75));  // too short, first byte fine
   EXPECT_EQ(Events().back(), "Ignored 1 datagrams: 1 too short, 0 wrong first byte");
-  EXPECT_EQ(Console.Form.Memo.Lines().back(), Events().back());
+  EXPECT_EQ(Console.Form().Memo.Lines().back(), Events().back());
   Exchange("\x4A" + Report1.substr(1));              // 74
   Exchange("\x4C" + Report1.substr(1) + "padding");  // 76
   Exchange("");                                      // an empty datagram
   Exchange(std::string(1, '\x4B'));
   EXPECT_EQ(CountEvents("Ignored"), 1u);  // within the minute
-  EXPECT_EQ(Console.Form.TbxNorth.Text, " 700");
+  EXPECT_EQ(Console.Form().TbxNorth.Text, " 700");
   EXPECT_EQ(A().IgnoredTooShort, 3u);
   EXPECT_EQ(A().IgnoredWrongFirstByte, 2u);
 
@@ -192,13 +193,13 @@ TEST_F(LinkFaultsTest, HexViewShowsTheBytesAfterTheLengthByte) {
   Exchange(R.AsString());
   std::string Expected;
   for (int K = 1; K <= 75; ++K) Expected += Fmt("%02X:", R.Bytes[static_cast<size_t>(K)]);
-  EXPECT_EQ(Console.Form.TbxInMessage.Text, Expected);
-  EXPECT_EQ(Console.Form.TbxInMessage.Text.substr(0, 9), "03:06:09:");
-  EXPECT_EQ(Console.Form.TbxInMessage.Text.substr(Expected.size() - 3), "E1:");  // byte 75
+  EXPECT_EQ(Console.Form().TbxInMessage.Text, Expected);
+  EXPECT_EQ(Console.Form().TbxInMessage.Text.substr(0, 9), "03:06:09:");
+  EXPECT_EQ(Console.Form().TbxInMessage.Text.substr(Expected.size() - 3), "E1:");  // byte 75
 
   // A short datagram with first byte 10 shows bytes 1..10 of the buffer.
   Exchange(std::string("\x0A\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B", 12));
-  EXPECT_EQ(Console.Form.TbxInMessage.Text, "01:02:03:04:05:06:07:08:09:0A:");
+  EXPECT_EQ(Console.Form().TbxInMessage.Text, "01:02:03:04:05:06:07:08:09:0A:");
 }
 
 TEST(LinkTalkOn, EventLogHasTalkOnThenTheParameterBlockThenTheClearedCompass) {
@@ -208,7 +209,7 @@ TEST(LinkTalkOn, EventLogHasTalkOnThenTheParameterBlockThenTheClearedCompass) {
   Rig.TalkOn();
   const auto Ev = Rig.Events();
   std::vector<std::string> Expected{"Talk On"};
-  for (const std::string& L : ParameterListing(Rig.Console.Parameters, Rig.Console.Image)) Expected.push_back(L);
+  for (const std::string& L : ParameterListing(Rig.Console.Parameters(), Rig.Console.Image())) Expected.push_back(L);
   Expected.push_back("ClearCompass Click");
   ASSERT_EQ(Expected.size(), 33u);
   EXPECT_EQ(std::vector<std::string>(Ev.begin() + static_cast<std::ptrdiff_t>(Before), Ev.end()), Expected);

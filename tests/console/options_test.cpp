@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/console_options.h"
+#include "console/controller_address.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ TEST(ConsoleOptions, Parses) {
       {{"--controller", "127.0.0.1"}, "127.0.0.1", "8888", "", false, -1},
       {{"--controller", "[::1]:9001"}, "::1", "9001", "", false, -1},
       {{"--controller", "::1"}, "::1", "8888", "", false, -1},
+      {{"--controller", "bob-controller.local:9000"}, "bob-controller.local", "9000", "", false, -1},
+      {{"--controller=localhost"}, "localhost", "8888", "", false, -1},
       {{"--data-dir", "/var/lib/precessa", "--talk", "--quit-after", "2.5"},
        "192.168.1.177",
        "8888",
@@ -77,8 +80,66 @@ TEST(ConsoleOptions, RefusesWhatItCannotUse) {
       {"--data-dir", ""},
       {"--data-dir"},
       {"--frobnicate"},
+      {"--controller", "192.168.1"},
+      {"--controller", "-bob"},
+      {"--controller", "bob..local"},
+      {"--controller", "bob_1"},
+      {"--talk=yes"},
+      {"-talk"},
+      {"stray"},
+      {"--"},
   };
   for (const auto& C : Cases) EXPECT_NE(ParseConsoleOptions(C).Error, "") << C[0] << " " << (C.size() > 1 ? C[1] : "");
+}
+
+// The operator reads what went wrong in the console's own words, about the first argument it
+// could not take.
+TEST(ConsoleOptions, MessagesNameTheArgument) {
+  const struct {
+    std::vector<std::string> Arguments;
+    std::string Error;
+  } Cases[] = {
+      {{"--frobnicate", "--data-dir"}, "unknown option \"--frobnicate\""},
+      {{"--talk", "--data-dir"}, "--data-dir needs a value"},
+      {{"--quit-after", "soon"}, "--quit-after wants a number of seconds, not \"soon\""},
+      {{"--sim-amplitude", "0", "--simulate"}, "--sim-amplitude does not take \"0\""},
+      {{"--sim-ellipse", "3"}, "--sim-ellipse needs --simulate"},
+      {{"--speed", "2"}, "--speed needs --simulate or --controller"},
+      {{"--simulate", "--controller", "127.0.0.1"}, "--simulate and --controller exclude each other"},
+      {{"-x"}, "unknown option \"-x\""},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(ParseConsoleOptions(C.Arguments).Error, C.Error) << C.Arguments[0];
+  // A value passes byte for byte, whatever its encoding.
+  EXPECT_EQ(ParseConsoleOptions({"--data-dir", "/tmp/\xe9t\xc3\xa9"}).Options.DataDir, "/tmp/\xe9t\xc3\xa9");
+  // The last of a repeated option wins, and each is checked.
+  EXPECT_EQ(ParseConsoleOptions({"--latitude", "10", "--latitude", "20"}).Options.LatitudeDeg, 20);
+  EXPECT_NE(ParseConsoleOptions({"--latitude", "100", "--latitude", "20"}).Error, "");
+}
+
+// --help lists every option in its column.
+TEST(ConsoleOptions, UsageListsEveryOption) {
+  const std::string Usage = ConsoleUsage("precessa");
+  EXPECT_EQ(Usage.rfind("Usage: precessa [options]\n", 0), 0u);
+  for (const char* Line :
+       {"  --controller HOST[:PORT]  the bob controller's address or host name (default 192.168.1.177:8888)\n",
+        "  --data-dir DIR            the folder that holds LogFiles (default: the program's folder,\n"
+        "                            or ~/.local/share/precessa where that is not writable)\n",
+        "  --talk                    tick \"Talk\" once the window is shown\n",
+        "  --speed N|max             run the timers and clock N times faster than real time,\n",
+        "  --serve [ADDRESS:]PORT    answer read-only HTTP", "  --help                    show this text\n",
+        "  --version                 show the version\n"})
+    EXPECT_NE(Usage.find(Line), std::string::npos) << Line;
+}
+
+// A controller named by a host name is looked up once; a numeric one is taken as it is.
+TEST(ControllerAddress, LooksUpNamesOnly) {
+  const TControllerAddress Numeric = LookUpController("192.168.1.177", "8888");
+  EXPECT_EQ(Numeric.Address, "192.168.1.177");
+  EXPECT_EQ(Numeric.Memo, "");
+  const TControllerAddress Local = LookUpController("localhost", "8888");
+  ASSERT_TRUE(Local.Found) << Local.Memo;
+  EXPECT_TRUE(Local.Address == "127.0.0.1" || Local.Address == "::1") << Local.Address;
+  EXPECT_EQ(Local.Memo, "Controller localhost at " + Local.Address);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "analysis/precession_laws.h"
 #include "analysis/precession_text.h"
 #include "analysis/site_file.h"
+#include "console/console_internals.h"
 #include "console/console_options.h"
 #include "console_rig.h"
 
@@ -29,11 +30,11 @@ class PrecessionSiteTest : public ::testing::Test, public TConsoleRig {
     return std::string(std::istreambuf_iterator<char>(In), {});
   }
   void EnterLatitude(const std::string& Text) {
-    Console.FrmPrecession.TbxLatitude.Text = Text;
-    Console.Dispatch([this] { Console.FrmPrecession.LatitudeEnter(); });
+    Console.FrmPrecession().TbxLatitude.Text = Text;
+    Console.Dispatch([this] { Console.FrmPrecession().LatitudeEnter(); });
   }
   bool MemoHas(const std::string& Start) const {
-    for (const std::string& L : Console.Form.Memo.Lines())
+    for (const std::string& L : Console.Form().Memo.Lines())
       if (L.starts_with(Start)) return true;
     return false;
   }
@@ -61,18 +62,18 @@ TEST_F(PrecessionSiteTest, LatitudeFromCommandLineSiteFileOrSimulator) {
       std::filesystem::create_directories(Rig.LogDir());
       std::ofstream(Rig.LogDir() + "Site.txt", std::ios::binary) << C.Site;
     }
-    Rig.Console.Precession.OptionLatitudeDeg = C.Option;
-    Rig.Console.Precession.SimulatedLatitudeDeg = C.Simulated;
+    TConsoleInternals::Precession(Rig.Console).OptionLatitudeDeg = C.Option;
+    TConsoleInternals::Precession(Rig.Console).SimulatedLatitudeDeg = C.Simulated;
     Rig.Start();
-    EXPECT_EQ(Rig.Console.FrmPrecession.TbxLatitude.Text, C.Shown);
-    const double Latitude = Rig.Console.PrecessionFigures.LatitudeDeg;
+    EXPECT_EQ(Rig.Console.FrmPrecession().TbxLatitude.Text, C.Shown);
+    const double Latitude = Rig.Console.PrecessionFigures().LatitudeDeg;
     EXPECT_EQ(std::isfinite(Latitude), std::string(C.Shown) != "----");
     // Foucault's rate follows, or stays unknown.
-    EXPECT_EQ(Rig.Console.FrmPrecession.TbxFoucault.Text == "----", !std::isfinite(Latitude));
+    EXPECT_EQ(Rig.Console.FrmPrecession().TbxFoucault.Text == "----", !std::isfinite(Latitude));
     EXPECT_EQ(std::filesystem::exists(Rig.LogDir() + "Site.txt.bad"), C.KeptAsBad);
     if (C.KeptAsBad) {
       bool Said = false;
-      for (const std::string& L : Rig.Console.Form.Memo.Lines()) Said |= L.starts_with("Site File has no latitude");
+      for (const std::string& L : Rig.Console.Form().Memo.Lines()) Said |= L.starts_with("Site File has no latitude");
       EXPECT_TRUE(Said);
     }
     // Neither the command line nor the simulator writes the operator's site file.
@@ -84,19 +85,19 @@ TEST_F(PrecessionSiteTest, EnterStoresAValidLatitudeAndRefusesOthers) {
   WriteSite("Latitude_deg=52\n");
   Start();
   EnterLatitude(" -33.9 ");
-  EXPECT_DOUBLE_EQ(Console.Precession.LatitudeDeg(), -33.9);
+  EXPECT_DOUBLE_EQ(Console.Precession().LatitudeDeg(), -33.9);
   EXPECT_EQ(ReadSite(), "Latitude_deg=-33.9\n");
-  EXPECT_EQ(Console.FrmPrecession.TbxLatitude.Text, "-33.9");
-  EXPECT_EQ(Console.FrmPrecession.TbxFoucault.Text, "+8.389");
-  EXPECT_NEAR(Console.PrecessionFigures.FoucaultDegPerHour, 8.389, 0.001);
+  EXPECT_EQ(Console.FrmPrecession().TbxLatitude.Text, "-33.9");
+  EXPECT_EQ(Console.FrmPrecession().TbxFoucault.Text, "+8.389");
+  EXPECT_NEAR(Console.PrecessionFigures().FoucaultDegPerHour, 8.389, 0.001);
   EXPECT_EQ(Events().back(), "Site Latitude_deg=-33.9");
 
   for (const char* Bad : {"north", "91", "-90.5", "52,5", "", "nan", "inf"}) {
     SCOPED_TRACE(Bad);
     EnterLatitude(Bad);
     EXPECT_TRUE(MemoHas("Latitude \"" + std::string(Bad) + "\" is not a number in -90..90"));
-    EXPECT_DOUBLE_EQ(Console.Precession.LatitudeDeg(), -33.9);
-    EXPECT_EQ(Console.FrmPrecession.TbxLatitude.Text, "-33.9");
+    EXPECT_DOUBLE_EQ(Console.Precession().LatitudeDeg(), -33.9);
+    EXPECT_EQ(Console.FrmPrecession().TbxLatitude.Text, "-33.9");
     EXPECT_EQ(ReadSite(), "Latitude_deg=-33.9\n");
   }
 }
@@ -108,21 +109,21 @@ TEST_F(PrecessionSiteTest, ALatitudeThatCannotBeStoredIsStillUsed) {
   std::filesystem::create_directory(SitePath());  // a directory where the file should go
   EnterLatitude("45");
   EXPECT_NE(Error.find("Site.txt"), std::string::npos) << Error;
-  EXPECT_DOUBLE_EQ(Console.Precession.LatitudeDeg(), 45);
+  EXPECT_DOUBLE_EQ(Console.Precession().LatitudeDeg(), 45);
   EXPECT_EQ(Events().back(), "Site Latitude_deg=45");
 }
 
 TEST_F(PrecessionSiteTest, CheckBoxShowsTheWindowAndClosingUnticksIt) {
   Start();
-  EXPECT_FALSE(Console.FrmPrecession.Visible());
-  Console.Dispatch([this] { Console.Form.CbxShowPrecession.SetChecked(true); });
-  EXPECT_TRUE(Console.FrmPrecession.Visible());
-  Console.Dispatch([this] { Console.FrmPrecession.Close(); });
-  EXPECT_FALSE(Console.FrmPrecession.Visible());
-  EXPECT_FALSE(Console.Form.CbxShowPrecession.Checked());
-  Console.Dispatch([this] { Console.Form.CbxShowPrecession.SetChecked(true); });
-  Console.Dispatch([this] { Console.Form.CbxShowPrecession.SetChecked(false); });
-  EXPECT_FALSE(Console.FrmPrecession.Visible());
+  EXPECT_FALSE(Console.FrmPrecession().Visible());
+  Console.Dispatch([this] { Console.Form().CbxShowPrecession.SetChecked(true); });
+  EXPECT_TRUE(Console.FrmPrecession().Visible());
+  Console.Dispatch([this] { Console.FrmPrecession().Close(); });
+  EXPECT_FALSE(Console.FrmPrecession().Visible());
+  EXPECT_FALSE(Console.Form().CbxShowPrecession.Checked());
+  Console.Dispatch([this] { Console.Form().CbxShowPrecession.SetChecked(true); });
+  Console.Dispatch([this] { Console.Form().CbxShowPrecession.SetChecked(false); });
+  EXPECT_FALSE(Console.FrmPrecession().Visible());
 }
 
 // Swing records as position processing leaves them: the plane turning at -11.85 deg/h, an
@@ -131,30 +132,30 @@ TEST_F(PrecessionSiteTest, SwingRecordsFeedTheFiguresAndOneLineAnHour) {
   WriteSite("Latitude_deg=52\n");
   Start();
   double Now = 5000;
-  Console.Precession.SecondsNow = [&Now] { return Now; };
+  TConsoleInternals::Precession(Console).SecondsNow = [&Now] { return Now; };
   TalkOn();
-  Console.Image.EllipseMajorAxis_mm = 230;
-  Console.Image.EllipseMinorAxis_mm = 2;
-  Console.Image.PeriodTime_Ticks = 40000;
+  TConsoleInternals::Image(Console).EllipseMajorAxis_mm = 230;
+  TConsoleInternals::Image(Console).EllipseMinorAxis_mm = 2;
+  TConsoleInternals::Image(Console).PeriodTime_Ticks = 40000;
   const auto Swing = [&] {
     Now += 4;
-    Console.Image.PrecessionAngle_Degrees = std::remainder(70 - 11.85 * (Now - 5000) / 3600, 360.0);
-    Console.Dispatch([this] { Console.Logging.LogData(); });
+    TConsoleInternals::Image(Console).PrecessionAngle_Degrees = std::remainder(70 - 11.85 * (Now - 5000) / 3600, 360.0);
+    Console.Dispatch([this] { TConsoleInternals::Logging(Console).LogData(); });
   };
   for (int K = 0; K < 29; ++K) Swing();
-  EXPECT_EQ(Console.FrmPrecession.TbxFigures[Span1h][ColMeasured].Text, "----");
-  EXPECT_EQ(Console.FrmPrecession.TbxFigures[Span1h][ColSwings].Text, "29");
+  EXPECT_EQ(Console.FrmPrecession().TbxFigures[Span1h][ColMeasured].Text, "----");
+  EXPECT_EQ(Console.FrmPrecession().TbxFigures[Span1h][ColSwings].Text, "29");
   Swing();
-  EXPECT_EQ(Console.FrmPrecession.TbxFigures[Span1h][ColMeasured].Text, "-11.850");
+  EXPECT_EQ(Console.FrmPrecession().TbxFigures[Span1h][ColMeasured].Text, "-11.850");
   while (Now < 5000 + 2 * 3600 + 10) Swing();
 
-  const TPrecessionFigures& F = Console.PrecessionFigures;
+  const TPrecessionFigures& F = Console.PrecessionFigures();
   const double Airy = AiryRateDegPerHour(0.230, 0.002, 4.0);
   EXPECT_NEAR(F.Measured[SpanSinceTalk].RateDegPerHour, -11.85, 1e-6);
   EXPECT_EQ(F.Measured[SpanSinceTalk].Swings, 1803);
   EXPECT_NEAR(F.AiryDegPerHour, Airy, 1e-9);
   EXPECT_NEAR(F.ExpectedDegPerHour, FoucaultRateDegPerHour(52) + Airy, 1e-9);
-  EXPECT_EQ(Console.FrmPrecession.TbxFigures[SpanSinceTalk][ColAiry].Text, FigureText("%+.3f", Airy));
+  EXPECT_EQ(Console.FrmPrecession().TbxFigures[SpanSinceTalk][ColAiry].Text, FigureText("%+.3f", Airy));
 
   std::vector<std::string> Hourly;
   for (const std::string& E : Events())
@@ -168,8 +169,8 @@ TEST_F(PrecessionSiteTest, SwingRecordsFeedTheFiguresAndOneLineAnHour) {
   // Talking again starts every span over.
   TalkOff();
   TalkOn();
-  EXPECT_EQ(Console.PrecessionFigures.Measured[SpanSinceTalk].Swings, 0);
-  EXPECT_EQ(Console.FrmPrecession.TbxFigures[Span24h][ColMeasured].Text, "----");
+  EXPECT_EQ(Console.PrecessionFigures().Measured[SpanSinceTalk].Swings, 0);
+  EXPECT_EQ(Console.FrmPrecession().TbxFigures[Span24h][ColMeasured].Text, "----");
 }
 
 TEST(PrecessionOptions, LatitudeOnTheCommandLine) {

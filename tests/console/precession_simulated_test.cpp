@@ -34,8 +34,8 @@ std::vector<THourLine> HourLines(const TSimulatedRun& Run) {
 }
 
 void EnterLatitude(TSimulatedRun& Run, double LatitudeDeg) {
-  Run.Console.FrmPrecession.TbxLatitude.Text = std::to_string(LatitudeDeg);
-  Run.Console.Dispatch([&Run] { Run.Console.FrmPrecession.LatitudeEnter(); });
+  Run.Console.FrmPrecession().TbxLatitude.Text = std::to_string(LatitudeDeg);
+  Run.Console.Dispatch([&Run] { Run.Console.FrmPrecession().LatitudeEnter(); });
 }
 
 class PrecessionAtLatitude : public ::testing::TestWithParam<double> {};
@@ -67,10 +67,10 @@ TEST_P(PrecessionAtLatitude, SixHoursOfHourlyLinesFollowFoucault) {
   EXPECT_LT(Last.StdErr, 0.1);
 
   // The console holds the same figures for its readers, and the longer spans agree.
-  const TPrecessionFigures& F = Run.Console.PrecessionFigures;
+  const TPrecessionFigures& F = Run.Console.PrecessionFigures();
   EXPECT_NEAR(F.Measured[Span6h].RateDegPerHour, Foucault, std::max(0.02, 0.01 * std::fabs(Foucault)));
-  EXPECT_EQ(F.Measured[SpanSinceTalk].Swings, static_cast<int>(Run.Console.Logging.DataRecords));
-  EXPECT_EQ(Run.Console.FrmPrecession.TbxFigures[Span1h][ColSwings].Text, std::to_string(F.Measured[Span1h].Swings));
+  EXPECT_EQ(F.Measured[SpanSinceTalk].Swings, static_cast<int>(Run.Console.Logging().DataRecords));
+  EXPECT_EQ(Run.Console.FrmPrecession().TbxFigures[Span1h][ColSwings].Text, std::to_string(F.Measured[Span1h].Swings));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sites, PrecessionAtLatitude, ::testing::Values(52.0, -33.9, 0.0), [](const auto& Info) {
@@ -91,10 +91,10 @@ TEST(PrecessionAiry, EllipseMovesTheRateByAirysTermInItsSense) {
     P.EllipseMm = Ellipse;
     TSimulatedRun Run(P);
     EnterLatitude(Run, 52);
-    Run.Console.Form.TbxDrive_MaximalCurrent.Text = "0";
-    Run.Console.Form.TbxDrive_MinimalCurrent.Text = "0";
-    Run.Console.Dispatch([&Run] { Run.Console.Form.ButtChangeParameters.Click(); });
-    ASSERT_EQ(Run.Console.Parameters.Drive_MaximalCurrent, 0);
+    Run.Console.Form().TbxDrive_MaximalCurrent.Text = "0";
+    Run.Console.Form().TbxDrive_MinimalCurrent.Text = "0";
+    Run.Console.Dispatch([&Run] { Run.Console.Form().ButtChangeParameters.Click(); });
+    ASSERT_EQ(Run.Console.Parameters().Drive_MaximalCurrent, 0);
     Run.RunSeconds(2 * 3600 + 60);
 
     const std::vector<THourLine> Lines = HourLines(Run);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "console/console_internals.h"
 #include "console/qt/main_window.h"
 #include "console/qt/precession_window.h"
 #include "console_rig.h"
@@ -59,29 +60,30 @@ TEST_F(PrecessionWindowTest, TheCheckBoxOpensTheWindowAndItsCloseButtonUnticksIt
       EXPECT_EQ(Field->text().toStdString(), C == ColSwings ? "0" : "----");
     }
   Precession->close();
-  EXPECT_FALSE(Console.Form.CbxShowPrecession.Checked());
+  EXPECT_FALSE(Console.Form().CbxShowPrecession.Checked());
   EXPECT_FALSE(Box->isChecked());
 }
 
 TEST_F(PrecessionWindowTest, EnterInTheLatitudeFieldStoresItAndThePlotShowsTheSwings) {
-  Window->Dispatch([this] { Console.Form.CbxShowPrecession.SetChecked(true); });
+  Window->Dispatch([this] { Console.Form().CbxShowPrecession.SetChecked(true); });
   auto* Latitude = Widget<QLineEdit>(Precession, "TbxLatitude");
   ASSERT_NE(Latitude, nullptr);
   EXPECT_FALSE(Latitude->isReadOnly());
   Latitude->clear();
   Type(Latitude, "47.5");
-  EXPECT_DOUBLE_EQ(Console.Precession.LatitudeDeg(), 47.5);
+  EXPECT_DOUBLE_EQ(Console.Precession().LatitudeDeg(), 47.5);
   EXPECT_EQ(Widget<QLineEdit>(Precession, "TbxFoucault")->text().toStdString(), "-11.089");
 
   // Three hours of swings turning 1 deg/h faster than expected, with a wobble.
   double Now = 0;
-  Console.Precession.SecondsNow = [&Now] { return Now; };
-  Window->Dispatch([this] { Console.Precession.TalkStarted(); });
-  Console.Image.EllipseMajorAxis_mm = 230;
-  Console.Image.PeriodTime_Ticks = 40000;
+  TConsoleInternals::Precession(Console).SecondsNow = [&Now] { return Now; };
+  Window->Dispatch([this] { TConsoleInternals::Precession(Console).TalkStarted(); });
+  TConsoleInternals::Image(Console).EllipseMajorAxis_mm = 230;
+  TConsoleInternals::Image(Console).PeriodTime_Ticks = 40000;
   for (; Now < 3 * 3600; Now += 4) {
-    Console.Image.PrecessionAngle_Degrees = std::remainder(-12.09 * Now / 3600 + 0.3 * std::sin(Now / 300), 360.0);
-    Console.Precession.SwingRecorded();
+    TConsoleInternals::Image(Console).PrecessionAngle_Degrees =
+        std::remainder(-12.09 * Now / 3600 + 0.3 * std::sin(Now / 300), 360.0);
+    TConsoleInternals::Precession(Console).SwingRecorded();
   }
   Window->SyncAll();
   EXPECT_EQ(Widget<QLineEdit>(Precession, "TbxPrecession_3_2")->text().toStdString(), "2700");

@@ -91,7 +91,7 @@ TEST(SimulatedPendulum, AnEllipseAddsAirysPrecessionAndSignsItsMinorAxis) {
   double PlaneRate = 0;
   {
     TSimulatedRun Run(P);
-    Run.Console.Dispatch([&] { Run.Console.Form.CbxEnableDrive.SetChecked(false); });
+    Run.Console.Dispatch([&] { Run.Console.Form().CbxEnableDrive.SetChecked(false); });
     Run.RunSeconds(3600);
     PlaneRate = Summarise(Run, 300).RateDegPerHour;
   }
@@ -101,7 +101,7 @@ TEST(SimulatedPendulum, AnEllipseAddsAirysPrecessionAndSignsItsMinorAxis) {
     SCOPED_TRACE(Ellipse);
     P.EllipseMm = Ellipse;
     TSimulatedRun Run(P);
-    Run.Console.Dispatch([&] { Run.Console.Form.CbxEnableDrive.SetChecked(false); });
+    Run.Console.Dispatch([&] { Run.Console.Form().CbxEnableDrive.SetChecked(false); });
     Run.RunSeconds(3600);
     // Damping shrinks the swing as the hour goes on, so Airy's rate is taken from the axes the
     // data log gives swing by swing.

@@ -29,16 +29,15 @@ struct TSimulatedRun {
     std::string Error;
     if (!Simulator->Bind("127.0.0.1", 0, &Error)) throw std::runtime_error(Error);
     WriteParameterFile();
-    Console.Messages.ReceiveTimeOutMs = 0;  // the simulator has answered before the tick
     Console.FormCreate(Dir.Str(), "127.0.0.1", std::to_string(Simulator->Port()));
     Schedule.AfterSend = [this] {
       Simulator->ServiceOnce();
-      if (Console.Image.InCount != LastInCount) {
-        LastInCount = Console.Image.InCount;
-        Numbers.push_back(Console.Image.MessageNumber);
+      if (Console.Image().InCount != LastInCount) {
+        LastInCount = Console.Image().InCount;
+        Numbers.push_back(Console.Image().MessageNumber);
       }
     };
-    Console.Dispatch([this] { Console.Form.CbxTalk.SetChecked(true); });
+    Console.Dispatch([this] { Console.Form().CbxTalk.SetChecked(true); });
   }
 
   void RunSeconds(double Seconds) { Schedule.RunUntil(Clock.EpochMs() + static_cast<int64_t>(Seconds * 1000)); }
@@ -51,7 +50,7 @@ struct TSimulatedRun {
   };
   std::vector<TRecord> Records() const {
     std::vector<TRecord> All;
-    for (const std::string& Line : ReadLines(Console.Logging.LogFileName)) {
+    for (const std::string& Line : ReadLines(Console.Logging().LogFileName)) {
       if (Line.size() < 23 || Line.compare(21, 2, " ,") != 0) continue;
       TRecord R;
       R.Seconds = std::stoi(Line.substr(9, 2)) * 3600.0 + std::stoi(Line.substr(12, 2)) * 60.0 +
@@ -68,7 +67,7 @@ struct TSimulatedRun {
   }
   std::vector<std::string> Events() const {
     std::vector<std::string> Texts;
-    for (const std::string& L : ReadLines(Console.Logging.EventLogFileName)) Texts.push_back(L.substr(23));
+    for (const std::string& L : ReadLines(Console.Logging().EventLogFileName)) Texts.push_back(L.substr(23));
     return Texts;
   }
 
@@ -79,7 +78,7 @@ struct TSimulatedRun {
     return std::make_unique<TQtCanvas>(MainWindowClientWidth, MainWindowClientHeight, clSkyBlue);
   }();
   TPosixUdpPortFactory Ports;
-  TConsole Console{*CanvasOwner, Clock, Ports};
+  TConsole Console{*CanvasOwner, Clock, Ports, {.ReceiveTimeOutMs = 0}};  // the simulator has answered before the tick
   TTimerSchedule Schedule{Console, Clock};
   std::unique_ptr<TBobSimulator> Simulator;
   // The sequence numbers of the reports the console accepted, in order.

@@ -50,7 +50,6 @@ class TSoakRun {
  public:
   // Canvas needs the application object of the caller (a QGuiApplication or QApplication).
   explicit TSoakRun(const TFaultPlan& Faults, uint64_t Seed = 11) {
-    FConsole.Messages.ReceiveTimeOutMs = 0;  // the simulator has answered before the tick
     TBobSimulatorOptions S;
     S.Lockstep = true;
     S.Faults = Faults;
@@ -64,7 +63,7 @@ class TSoakRun {
 
     FConsole.OnError = [this](const std::string&) { ++Errors; };
     FConsole.FormCreate(FDir.Str(), "127.0.0.1", std::to_string(FSimulator->Port()));
-    FConsole.Logging.OnDataRecord = [this, Chained = FConsole.Logging.OnDataRecord] {
+    FConsole.SwingListeners().Join([this] {
       // One record per swing: a record much less than a period after the one before records a
       // swing a second time (a stale report's centre pass).
       // A corrupted status word can raise a centre-pass flag where there was no pass, or turn a
@@ -76,8 +75,7 @@ class TSoakRun {
       if (FLastRecordMs >= 0 && Now - FLastRecordMs < SwingMs * 3 / 4)
         ++(AfterCorruption ? FByCorruption : FDuplicates);
       if (!AfterCorruption) FLastRecordMs = Now;
-      if (Chained) Chained();
-    };
+    });
     FSchedule.AfterSend = [this] {
       FSimulator->ServiceOnce();
       if (FSimulator->FaultCounts().Corrupted != FCorrupted) {
@@ -86,7 +84,7 @@ class TSoakRun {
         FHaveCorrupted = true;
       }
     };
-    FConsole.Dispatch([this] { FConsole.Form.CbxTalk.SetChecked(true); });
+    FConsole.Dispatch([this] { FConsole.Form().CbxTalk.SetChecked(true); });
     FStartKb = ResidentKb();
   }
 
@@ -100,9 +98,9 @@ class TSoakRun {
   void Drain() {
     FSchedule.AfterSend = nullptr;
     for (int Quiet = 0; Quiet < 3;) {
-      const uint64_t Before = FConsole.Messages.Accounting.Received();
+      const uint64_t Before = FConsole.Accounting().Received();
       FSchedule.RunUntil(FClock.EpochMs() + 90);
-      Quiet = FConsole.Messages.Accounting.Received() == Before ? Quiet + 1 : 0;
+      Quiet = FConsole.Accounting().Received() == Before ? Quiet + 1 : 0;
     }
   }
 
@@ -110,8 +108,8 @@ class TSoakRun {
     TSoakFigures F;
     F.Exchanges = FSchedule.SendTicks();
     F.Sent = FSimulator->Counts().Replies;
-    F.Link = FConsole.Messages.Accounting;
-    F.Records = FConsole.Logging.DataRecords;
+    F.Link = FConsole.Accounting();
+    F.Records = FConsole.Logging().DataRecords;
     F.DuplicateRecords = FDuplicates;
     F.CorruptionRecords = FByCorruption;
     F.ExpectedSwings = FSeconds / TPendulumOptions{}.PeriodSeconds;
@@ -138,7 +136,7 @@ class TSoakRun {
   TSimulatedClock FClock{1767225600000};  // 2026-01-01 00:00:00 UTC
   TQtCanvas FCanvas{MainWindowClientWidth, MainWindowClientHeight, clSkyBlue};
   TPosixUdpPortFactory FPorts;
-  TConsole FConsole{FCanvas, FClock, FPorts};
+  TConsole FConsole{FCanvas, FClock, FPorts, {.ReceiveTimeOutMs = 0}};  // the simulator has answered before the tick
   TTimerSchedule FSchedule{FConsole, FClock};
   std::unique_ptr<TBobSimulator> FSimulator;
   static constexpr int64_t SwingMs = static_cast<int64_t>(TPendulumOptions{}.PeriodSeconds * 1000);

@@ -15,7 +15,7 @@ class StartupTest : public ::testing::Test, public TConsoleRig {};
 
 TEST_F(StartupTest, FirstStartInAnEmptyDirectory) {
   Start();
-  const TFormMain& F = Console.Form;
+  const TFormMain& F = Console.Form();
   EXPECT_EQ(F.Memo.Lines(), (std::vector<std::string>{"", "Can't Read Parameter File", "Setting Defaults"}));
 
   std::vector<std::string> Files;
@@ -33,10 +33,10 @@ TEST_F(StartupTest, FirstStartInAnEmptyDirectory) {
   EXPECT_EQ(Ev[32], std::string(40, '*'));
   EXPECT_EQ(Ev[33], "Drive Enabled");
   EXPECT_EQ(DataLines().back(), "** Drive Enabled");
-  EXPECT_EQ(ReadLines(Console.Logging.PMSLogFileName).size(), 1u);
+  EXPECT_EQ(ReadLines(Console.Logging().PMSLogFileName).size(), 1u);
 
   // What the start-up leaves behind.
-  const TParameterSet& P = Console.Parameters;
+  const TParameterSet& P = Console.Parameters();
   EXPECT_TRUE(P.EnableDrive);
   EXPECT_TRUE(F.CbxEnableDrive.Checked());
   EXPECT_TRUE(P.AutoZeroPositionData);
@@ -62,8 +62,8 @@ TEST_F(StartupTest, SecondStartReadsTheFileItWrote) {
     TConsoleRig Second;
     Second.Clock.Set(TLocalTime{2025, 11, 2, 14, 6, 0, 0});  // a set of log files of its own
     Second.Console.FormCreate(Dir.Str(), "127.0.0.1", Peer.Port());
-    EXPECT_EQ(Second.Console.Form.Memo.Lines(), std::vector<std::string>{""});
-    EXPECT_EQ(Second.Console.Parameters.Drive_Position, 650);
+    EXPECT_EQ(Second.Console.Form().Memo.Lines(), std::vector<std::string>{""});
+    EXPECT_EQ(Second.Console.Parameters().Drive_Position, 650);
     // The file's parameter block comes before "Drive Enabled".
     const auto Ev = Second.Events();
     const auto Block = std::find(Ev.begin(), Ev.end(), "Changed Settings");
@@ -85,19 +85,19 @@ TEST_F(StartupTest, UnusableLogDirectoryIsReportedAndTheStartUpGoesOn) {
   std::vector<std::string> Errors;
   Console.OnError = [&](const std::string& M) { Errors.push_back(M); };
   Start();
-  const auto& Memo = Console.Form.Memo.Lines();
+  const auto& Memo = Console.Form().Memo.Lines();
   ASSERT_GE(Memo.size(), 2u);
   EXPECT_EQ(Memo[1], "Err Dir Logfiles");
   EXPECT_FALSE(Errors.empty());
   for (const std::string& E : Errors) EXPECT_TRUE(E.starts_with("Error: ")) << E;
   EXPECT_TRUE(std::find(Memo.begin(), Memo.end(), "Setting Defaults") != Memo.end());
-  EXPECT_TRUE(Console.Parameters.EnableDrive);
-  EXPECT_EQ(Console.Parameters.Drive_Position, 650);
-  EXPECT_EQ(Console.Form.TbxArduinoIP.Text, "127.0.0.1");
+  EXPECT_TRUE(Console.Parameters().EnableDrive);
+  EXPECT_EQ(Console.Parameters().Drive_Position, 650);
+  EXPECT_EQ(Console.Form().TbxArduinoIP.Text, "127.0.0.1");
   // The console carries on: talking still works.
   Console.OnError = nullptr;
   TalkOn();
-  EXPECT_TRUE(Console.Parameters.Talk);
+  EXPECT_TRUE(Console.Parameters().Talk);
   Tick();
   EXPECT_EQ(Peer.ReceiveCommand().size(), 40u);
   // A report whose missed-message line cannot be logged is still counted, and the next command
@@ -105,8 +105,8 @@ TEST_F(StartupTest, UnusableLogDirectoryIsReportedAndTheStartUpGoesOn) {
   Peer.Reply(TReportBuilder().Number(5).AsString());
   Tick();
   EXPECT_EQ(Peer.ReceiveCommand().size(), 40u);
-  EXPECT_EQ(Console.Image.InCount, 1);
-  const auto& After = Console.Form.Memo.Lines();
+  EXPECT_EQ(Console.Image().InCount, 1);
+  const auto& After = Console.Form().Memo.Lines();
   ASSERT_GE(After.size(), 2u);
   EXPECT_EQ(After[After.size() - 2], "Missed Message nr=   5 prev=   0");
   EXPECT_TRUE(After.back().starts_with("Error: ")) << After.back();
@@ -125,17 +125,17 @@ TEST_F(StartupTest, UnwritableEventLogKeepsNeitherDefaultsNorHeadersAway) {
   EXPECT_FALSE(Errors.empty());
   EXPECT_EQ(ReadFile(LogDir() + "Parameters.txt.bad"), Bad);
   EXPECT_EQ(ReadLines(LogDir() + "Parameters.txt").size(), 27u);
-  EXPECT_EQ(Console.Parameters.Drive_Position, 650);
-  EXPECT_EQ(Console.Parameters.Drive_Width, 40);
-  EXPECT_TRUE(Console.Parameters.EnableDrive);
-  const auto& Memo = Console.Form.Memo.Lines();
+  EXPECT_EQ(Console.Parameters().Drive_Position, 650);
+  EXPECT_EQ(Console.Parameters().Drive_Width, 40);
+  EXPECT_TRUE(Console.Parameters().EnableDrive);
+  const auto& Memo = Console.Form().Memo.Lines();
   EXPECT_NE(std::find(Memo.begin(), Memo.end(), "Setting Defaults"), Memo.end());
   const auto Data = DataLines();
   ASSERT_GE(Data.size(), 3u);
   EXPECT_EQ(Data[0], "**Precessa v 2025-11-02");
   EXPECT_TRUE(Data[1].starts_with("**,Status,"));
   EXPECT_EQ(Data.back(), "** Drive Enabled");
-  EXPECT_EQ(ReadLines(Console.Logging.PMSLogFileName).size(), 1u);
+  EXPECT_EQ(ReadLines(Console.Logging().PMSLogFileName).size(), 1u);
 }
 
 TEST_F(StartupTest, UnwritableEventLogStillRecalculatesAReadFile) {
@@ -153,13 +153,13 @@ TEST_F(StartupTest, UnwritableEventLogStillRecalculatesAReadFile) {
   Second.Console.OnError = [&](const std::string& M) { Errors.push_back(M); };
   Second.Console.FormCreate(Dir.Str(), "127.0.0.1", Peer.Port());
   EXPECT_FALSE(Errors.empty());
-  EXPECT_EQ(Second.Console.Parameters.AmplitudeControlMode, AmplitudeControlByRim_Mag);
+  EXPECT_EQ(Second.Console.Parameters().AmplitudeControlMode, AmplitudeControlByRim_Mag);
   // 40000 ticks x asin(150 / 230) / (2 pi), rounded: the rim-1 pass of a 230 mm swing.
-  EXPECT_EQ(Second.Console.Parameters.SetPoint_Amplitude_Ticks, 4523);
+  EXPECT_EQ(Second.Console.Parameters().SetPoint_Amplitude_Ticks, 4523);
   // The frequencies were recalculated too: the file holds no word, so until the first report
   // the period is infinite, and the controller is not asked to take word 0 over.
-  EXPECT_EQ(Second.Console.Form.TbxControlPeriod.Text, "         inf");
-  EXPECT_FALSE(Second.Console.Parameters.SendFrequencyWord);
+  EXPECT_EQ(Second.Console.Form().TbxControlPeriod.Text, "         inf");
+  EXPECT_FALSE(Second.Console.Parameters().SendFrequencyWord);
 }
 
 }  // namespace

@@ -55,15 +55,15 @@ TEST_F(WindowTest, WidgetsShowTheModelAndFeedItBack) {
   auto* ForceMax = Widget<QAbstractButton>(Window.get(), "CbxForceMaximumDriveCurrent");
   auto* ForceMin = Widget<QAbstractButton>(Window.get(), "CbxForceMinimumDriveCurrent");
   ForceMax->click();
-  EXPECT_TRUE(Console.Parameters.ForceMaximalDriveCurrent);
+  EXPECT_TRUE(Console.Parameters().ForceMaximalDriveCurrent);
   ForceMin->click();
-  EXPECT_TRUE(Console.Parameters.ForceMinimalDriveCurrent);
-  EXPECT_FALSE(Console.Parameters.ForceMaximalDriveCurrent);
+  EXPECT_TRUE(Console.Parameters().ForceMinimalDriveCurrent);
+  EXPECT_FALSE(Console.Parameters().ForceMaximalDriveCurrent);
   EXPECT_FALSE(ForceMax->isChecked());
 
   // Radio buttons stay exclusive through the model.
   Widget<QAbstractButton>(Window.get(), "RBSyncCenter_Cap")->click();
-  EXPECT_EQ(Console.Parameters.Drive_SyncMode, Drive_SyncByCenter_Cap);
+  EXPECT_EQ(Console.Parameters().Drive_SyncMode, Drive_SyncByCenter_Cap);
   EXPECT_FALSE(Widget<QAbstractButton>(Window.get(), "RBSyncCharron")->isChecked());
   Widget<QAbstractButton>(Window.get(), "RBSyncCenter_Cap")->click();  // clicking it again keeps it
   EXPECT_TRUE(Widget<QAbstractButton>(Window.get(), "RBSyncCenter_Cap")->isChecked());
@@ -72,18 +72,18 @@ TEST_F(WindowTest, WidgetsShowTheModelAndFeedItBack) {
   Position->setText("700");
   emit Position->textEdited("700");
   Widget<QAbstractButton>(Window.get(), "ButtChangeParameters")->click();
-  EXPECT_EQ(Console.Parameters.Drive_Position, 700);
+  EXPECT_EQ(Console.Parameters().Drive_Position, 700);
 
   // The spinner steps the divider.
   QWidget* Spinner = Widget(Window.get(), "UdDivider_T5");
   Spinner->findChild<QToolButton*>("Up")->click();
-  EXPECT_EQ(Console.Parameters.Divider_T5, 46501);
+  EXPECT_EQ(Console.Parameters().Divider_T5, 46501);
 
   // The memo shows its lines and starts over after "Clear Memo".
   auto* Memo = Widget<QPlainTextEdit>(Window.get(), "Memo");
   EXPECT_TRUE(Memo->toPlainText().contains("Setting Defaults"));
   Widget<QAbstractButton>(Window.get(), "ButtClearMemo")->click();
-  Console.Form.MemoAdd("after");
+  Console.Form().MemoAdd("after");
   Window->SyncAll();
   EXPECT_EQ(Memo->toPlainText().toStdString(), "after");
 }
@@ -91,13 +91,13 @@ TEST_F(WindowTest, WidgetsShowTheModelAndFeedItBack) {
 TEST_F(WindowTest, AFocusedDisplayFieldStillShowsNewValues) {
   auto* Clock = Widget<QLineEdit>(Window.get(), "TbxCurrentTime");
   Clock->setFocus();
-  Console.Form.TbxCurrentTime.Text = "15:00:00";
+  Console.Form().TbxCurrentTime.Text = "15:00:00";
   Window->SyncAll();
   EXPECT_EQ(Clock->text().toStdString(), "15:00:00");
   // An editable field keeps what the operator is typing until he leaves it.
   auto* Comment = Widget<QLineEdit>(Window.get(), "TbxComment");
   Comment->setFocus();
-  Console.Form.TbxComment.Text = "from the model";
+  Console.Form().TbxComment.Text = "from the model";
   if (Comment->hasFocus()) {
     Window->SyncAll();
     EXPECT_EQ(Comment->text().toStdString(), "Comment");
@@ -110,14 +110,14 @@ TEST_F(WindowTest, AClickOnTheBareSurfaceRefreshesTheTimeDisplay) {
                         Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(Window.get(), &Release);
   };
-  ASSERT_FALSE(Console.TimeDisplayPanel.TimeDisplayIsInitialized);
+  ASSERT_FALSE(Console.TimeDisplayPanel().TimeDisplayIsInitialized);
   // A label inside a group box passes the click up, but it is no bare surface.
   QWidget* Caption = Widget(Window.get(), "LblCurrentTime");
   ASSERT_NE(Caption, nullptr);
   Click(Caption->mapTo(Window.get(), QPoint(2, 2)));
-  EXPECT_FALSE(Console.TimeDisplayPanel.TimeDisplayIsInitialized);
+  EXPECT_FALSE(Console.TimeDisplayPanel().TimeDisplayIsInitialized);
   Click(QPoint(200, 150));  // on the drawn time display
-  EXPECT_TRUE(Console.TimeDisplayPanel.TimeDisplayIsInitialized);
+  EXPECT_TRUE(Console.TimeDisplayPanel().TimeDisplayIsInitialized);
 }
 
 TEST_F(WindowTest, LargeADCWindowClosesThroughTheModel) {
@@ -125,7 +125,7 @@ TEST_F(WindowTest, LargeADCWindowClosesThroughTheModel) {
   EXPECT_TRUE(Window->LargeADCWindow()->isVisible());
   Window->LargeADCWindow()->close();
   EXPECT_FALSE(Window->LargeADCWindow()->isVisible());
-  EXPECT_FALSE(Console.Form.CbxShowFormLargeADC.Checked());
+  EXPECT_FALSE(Console.Form().CbxShowFormLargeADC.Checked());
   EXPECT_FALSE(Widget<QAbstractButton>(Window.get(), "CbxShowFormLargeADC")->isChecked());
 }
 
@@ -135,13 +135,13 @@ TEST_F(WindowTest, TimersTickThroughTheDispatch) {
   ASSERT_NE(Send, nullptr);
   EXPECT_EQ(Send->interval(), 90);
   EXPECT_EQ(Window->findChild<QTimer*>("TimerDaysOfOperation")->interval(), 86400000);
-  Console.Form.TbxCurrentTime.Text.clear();
+  Console.Form().TbxCurrentTime.Text.clear();
   Send->start(1);
-  for (int K = 0; K < 500 && Console.Form.TbxCurrentTime.Text.empty(); ++K) {
+  for (int K = 0; K < 500 && Console.Form().TbxCurrentTime.Text.empty(); ++K) {
     QCoreApplication::processEvents();
     usleep(1000);
   }
-  EXPECT_EQ(Console.Form.TbxCurrentTime.Text, "14:05:09");
+  EXPECT_EQ(Console.Form().TbxCurrentTime.Text, "14:05:09");
   EXPECT_EQ(Widget<QLineEdit>(Window.get(), "TbxCurrentTime")->text().toStdString(), "14:05:09");
 }
 

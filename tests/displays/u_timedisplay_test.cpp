@@ -352,7 +352,7 @@ TEST(TimeDisplaySlowTimerTest, TakesASlowSampleEveryMaxCountsPlusOneSeconds) {
     (Rig.*C.Scale).SetChecked(true);
     Rig.Panel.TimeDisplay_Init();
     Rig.Image.PrecessionAngle_Degrees = 180;  // each slow sample stores 160 in Trace1
-    for (int32_t I = 0; I < C.Ticks; ++I) Rig.Panel.TimerSixMinutesTimer();
+    for (int32_t I = 0; I < C.Ticks; ++I) Rig.Panel.TimerEverySecondTimer();
     const TTrace& T = Rig.Panel.Trace[1];
     EXPECT_EQ(std::count(T.begin(), T.end(), 160), C.Samples);
   }
@@ -362,17 +362,17 @@ TEST_F(TimeDisplayTest, SwitchingFrom5HoursTo15MinutesSamplesAtTheNextTick) {
   Rb5hour.SetChecked(true);
   Panel.TimeDisplay_Init();
   Image.PrecessionAngle_Degrees = 180;
-  for (int32_t I = 0; I < 101; ++I) Panel.TimerSixMinutesTimer();
+  for (int32_t I = 0; I < 101; ++I) Panel.TimerEverySecondTimer();
   EXPECT_EQ(Panel.SixMinutesCounter, 100);
   EXPECT_EQ(Panel.Trace[1][Newest], 0);
   RB1Quarter.SetChecked(true);
-  Panel.TimerSixMinutesTimer();
+  Panel.TimerEverySecondTimer();
   EXPECT_EQ(Panel.Trace[1][Newest], 160);
   EXPECT_EQ(Panel.SixMinutesCounter, 0);
 }
 
 TEST_F(TimeDisplayTest, TheTimerCountsButSamplesNothingBeforeTheFirstInit) {
-  for (int32_t I = 0; I < 19; ++I) Panel.TimerSixMinutesTimer();
+  for (int32_t I = 0; I < 19; ++I) Panel.TimerEverySecondTimer();
   EXPECT_EQ(Panel.SixMinutesCounter, 0);
   for (const TTrace& T : Panel.Trace) EXPECT_TRUE(T.empty());
   EXPECT_EQ(Canvas.Pixel(100, 100), SkyBlue);

@@ -266,7 +266,7 @@ TEST(LoggingPath, CreatesTheDirectoryOnceAndKeepsLongPathsWhole) {
   TLogging Logging(Ts, Image, Field);
 
   std::string Deep = Dir.Str();
-  while (Deep.size() < 300) Deep += std::string(40, 'd') + "/";
+  while (Deep.size() < 300) Deep.append(40, 'd').append("/");
   fs::create_directories(Deep);
   ASSERT_TRUE(Logging.PrepareLoggingPath(Deep.substr(0, Deep.size() - 1)));  // no trailing separator
   EXPECT_EQ(Logging.ExeDir, Deep);

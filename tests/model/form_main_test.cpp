@@ -547,11 +547,9 @@ TEST(FormMainWindow, TimersAndTheirIntervals) {
   TFormMain Form;
   EXPECT_EQ(Form.TimerSend.Interval, 90);
   EXPECT_EQ(Form.TimerScreenShot.Interval, 1000);
-  EXPECT_EQ(Form.TimerSixMinutes.Interval, 1000);
+  EXPECT_EQ(Form.TimerEverySecond.Interval, 1000);
   EXPECT_EQ(Form.TimerDaysOfOperation.Interval, 86400000);
   ASSERT_EQ(FrmMainTimers().size(), 4u);
-  EXPECT_STREQ(FrmMainTimers()[0].Handler, "TimerSendTimer");
-  EXPECT_STREQ(FrmMainTimers()[3].Handler, "TimerDaysOfOperationTimer");
 }
 
 TEST(FormMainWindow, MemoStartsWithOneEmptyLineAndAppends) {

@@ -143,7 +143,7 @@ TEST(PositionCompassTest, TheCalibrationViewClearsTheCompassFirstWithoutPersiste
 
 struct TBlipCase {
   const char* Name;
-  bool CenterPass, Farest, AveragedFarest;
+  bool CenterPass, Farthest, AveragedFarthest;
   std::vector<TPixel> Pixels;
 };
 
@@ -170,8 +170,8 @@ TEST(PositionCompassTest, CentrePassAndFarthestPointBlipsFollowTheirCheckBoxes) 
     SCOPED_TRACE(C.Name);
     TPositionRig R;
     R.F.CbxShowCenterPassBlip.SetChecked(C.CenterPass);
-    R.F.CbxShowFarestBlip.SetChecked(C.Farest);
-    R.F.CbxShowAveragedFarestBlip.SetChecked(C.AveragedFarest);
+    R.F.CbxShowFarestBlip.SetChecked(C.Farthest);
+    R.F.CbxShowAveragedFarestBlip.SetChecked(C.AveragedFarthest);
     R.Feed({.SeenCenter = true, .CenterNS = 0.03125, .CenterEW = 0.0625});
     R.Feed({.NS = 0.25, .EW = 0.125});
     R.Feed({.NS = 0.1875, .EW = 0.125});

@@ -10,7 +10,7 @@ struct TCentreSearchCase {
   double CentreNS;  // where the bob is on the centre-pass report
   double NextNS;    // the next report of the first half swing
   bool Found;
-  double AvFarestNS;
+  double AvFarthestNS;
 };
 
 TEST(PositionReview, TheCentrePassReportIsTheFirstPointOfTheFarthestPointSearch) {
@@ -23,11 +23,11 @@ TEST(PositionReview, TheCentrePassReportIsTheFirstPointOfTheFarthestPointSearch)
     SCOPED_TRACE(C.What);
     TPositionRig R;
     R.Feed({.NS = C.CentreNS, .SeenCenter = true});
-    EXPECT_FALSE(R.Position.FoundFarest);
+    EXPECT_FALSE(R.Position.FoundFarthest);
     EXPECT_DOUBLE_EQ(R.Position.PrevDistanceSquared, C.CentreNS * C.CentreNS);
     R.Feed({.NS = C.NextNS});
-    EXPECT_EQ(R.Position.FoundFarest, C.Found);
-    EXPECT_DOUBLE_EQ(R.Position.AvFarestPosNS, C.AvFarestNS);
+    EXPECT_EQ(R.Position.FoundFarthest, C.Found);
+    EXPECT_DOUBLE_EQ(R.Position.AvFarthestPosNS, C.AvFarthestNS);
   }
 
   // The centre-pass report's distance is the half swing's largest: it is the next major axis.

@@ -161,11 +161,11 @@ TEST_F(PositionSwingTest, TheFarthestPointIsTakenAtTheFirstFallingDistanceOfTheF
   };
   for (const TFarCase& S : Steps) {
     Feed({.NS = S.NS, .EW = S.EW});
-    EXPECT_EQ(Position.FoundFarest, S.Found) << S.NS << ", " << S.EW;
+    EXPECT_EQ(Position.FoundFarthest, S.Found) << S.NS << ", " << S.EW;
   }
   // The fifth report's position, averaged into nothing: one tenth of it.
-  EXPECT_DOUBLE_EQ(Position.AvFarestPosNS, 0.02);
-  EXPECT_DOUBLE_EQ(Position.AvFarestPosEW, 0.02);
+  EXPECT_DOUBLE_EQ(Position.AvFarthestPosNS, 0.02);
+  EXPECT_DOUBLE_EQ(Position.AvFarthestPosEW, 0.02);
   EXPECT_EQ(F.TbxFarestNS.Text, "0.020");
   EXPECT_EQ(F.TbxFarestEW.Text, "0.020");
   EXPECT_EQ(F.TbxPrecessionAngle.Text, " 45.0");
@@ -174,19 +174,19 @@ TEST_F(PositionSwingTest, TheFarthestPointIsTakenAtTheFirstFallingDistanceOfTheF
   // The second half swing is not searched, falling or not.
   Feed({.NS = -0.5, .EW = 0.0, .HalfSwing = false});
   Feed({.NS = -0.1, .EW = 0.0, .HalfSwing = false});
-  EXPECT_DOUBLE_EQ(Position.AvFarestPosNS, 0.02);
+  EXPECT_DOUBLE_EQ(Position.AvFarthestPosNS, 0.02);
 
   // The next first-half centre pass starts a new search; the half swing it ends had its
   // largest distance, taken before the fall, at 0.3 (the later 0.5 came after the point was
   // found and does not count).
   Feed({.SeenCenter = true});
-  EXPECT_FALSE(Position.FoundFarest);
+  EXPECT_FALSE(Position.FoundFarthest);
   EXPECT_DOUBLE_EQ(Position.EllipseMajorAxis_PMS, 0.3);
   Feed({.NS = 0.4, .EW = 0.0});
   Feed({.NS = 0.3, .EW = 0.0});
-  EXPECT_TRUE(Position.FoundFarest);
-  EXPECT_DOUBLE_EQ(Position.AvFarestPosNS, 0.9 * 0.02 + 0.1 * 0.3);
-  EXPECT_DOUBLE_EQ(Position.AvFarestPosEW, 0.9 * 0.02);
+  EXPECT_TRUE(Position.FoundFarthest);
+  EXPECT_DOUBLE_EQ(Position.AvFarthestPosNS, 0.9 * 0.02 + 0.1 * 0.3);
+  EXPECT_DOUBLE_EQ(Position.AvFarthestPosEW, 0.9 * 0.02);
 }
 
 struct TAngleCase {
@@ -341,7 +341,7 @@ TEST_F(PositionSwingTest, TheCalibrationViewSuspendsPositionWorkButNotTheSnapsho
   EXPECT_EQ(Position.Points, Points);
   EXPECT_EQ(Quadrature.QPoints, QPoints);
   EXPECT_EQ(F.TbxPosNS.Text, PosText);
-  EXPECT_FALSE(Position.FoundFarest);
+  EXPECT_FALSE(Position.FoundFarthest);
   EXPECT_EQ(Position.CompassCalibrationScale, 2);
   EXPECT_EQ(Image.TPassCenter_Cap_HfSw2, 1234);
   EXPECT_EQ(DataRecords().size(), 1u);

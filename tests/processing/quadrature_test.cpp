@@ -26,7 +26,7 @@ class QuadratureTest : public ::testing::Test {
  protected:
   void Feed(const TSample& S) {
     Image.SeenCenter1 = S.SeenCenter1;
-    Quadrature.CalulateQuadratureData(S.PosX, S.PosY, S.Counter, S.HalfSwing);
+    Quadrature.CalculateQuadratureData(S.PosX, S.PosY, S.Counter, S.HalfSwing);
   }
   // A centre pass starting a first half swing at counter 0: evaluates and clears what was summed.
   void OpenSwing(double PosX = 0.0, double PosY = 0.0) { Feed({PosX, PosY, 0, true, true}); }

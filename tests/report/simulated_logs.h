@@ -52,13 +52,12 @@ class TSimulatedLogs {
     TSimulatedClock Clock(StartEpochMs);
     TQtCanvas Canvas(MainWindowClientWidth, MainWindowClientHeight, clSkyBlue);
     TPosixUdpPortFactory Ports;
-    TConsole Console(Canvas, Clock, Ports);
+    TConsole Console(Canvas, Clock, Ports, {.ReceiveTimeOutMs = 0});  // the simulator has answered before the tick
     Console.OnError = [](const std::string& Message) { ADD_FAILURE() << "console error: " << Message; };
-    Console.Messages.ReceiveTimeOutMs = 0;  // the simulator has answered before the tick
     Console.FormCreate(Dir.Str(), "127.0.0.1", std::to_string(Simulator->Port()));
     TTimerSchedule Schedule(Console, Clock);
     Schedule.AfterSend = [this] { Simulator->ServiceOnce(); };
-    Console.Dispatch([&Console] { Console.Form.CbxTalk.SetChecked(true); });
+    Console.Dispatch([&Console] { Console.Form().CbxTalk.SetChecked(true); });
     Schedule.RunUntil(StartEpochMs + static_cast<int64_t>(Seconds * 1000));
   }
 

@@ -13,9 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "console/console_internals.h"
 #include "console/console_rig.h"
 #include "http_client.h"
-#include "serve/u_serve.h"
+#include "serve/serve.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(HttpFace, RoutesAnswerGetAndHeadAlike) {
 // methods allowed, and the console is left exactly as it was.
 TEST_F(HttpFace, OtherMethodsAreRefusedAndChangeNothing) {
   const std::string Parameters = FileText(Rig.LogDir() + "Parameters.txt");
-  const size_t MemoLines = Rig.Console.Form.Memo.Lines().size();
+  const size_t MemoLines = Rig.Console.Form().Memo.Lines().size();
   for (const char* Path : {"/", "/metrics", "/api/status", "/compass.png", "/timedisplay.png"}) {
     for (const char* Method : {"POST", "PUT", "DELETE", "PATCH", "OPTIONS", "TRACE"}) {
       SCOPED_TRACE(std::string(Method) + " " + Path);
@@ -121,9 +122,9 @@ TEST_F(HttpFace, OtherMethodsAreRefusedAndChangeNothing) {
       EXPECT_EQ(R.Headers.count("allow") ? R.Headers.at("allow") : "", "GET, HEAD");
     }
   }
-  EXPECT_TRUE(Rig.Console.Form.CbxTalk.Checked());
+  EXPECT_TRUE(Rig.Console.Form().CbxTalk.Checked());
   EXPECT_EQ(FileText(Rig.LogDir() + "Parameters.txt"), Parameters);
-  EXPECT_EQ(Rig.Console.Form.Memo.Lines().size(), MemoLines);
+  EXPECT_EQ(Rig.Console.Form().Memo.Lines().size(), MemoLines);
 }
 
 // No route takes a parameter: a query is ignored, an unknown path is 404.
@@ -131,14 +132,14 @@ TEST_F(HttpFace, QueriesAreIgnoredAndUnknownPathsNotFound) {
   const THttpReply Q = HttpGet(Port, "/metrics?talk=0&reset=1");
   EXPECT_EQ(Q.Status, 200);
   EXPECT_THAT(Q.Body, HasSubstr("precessa_talking 1\n"));
-  EXPECT_TRUE(Rig.Console.Form.CbxTalk.Checked());
+  EXPECT_TRUE(Rig.Console.Form().CbxTalk.Checked());
   for (const char* Path : {"/nope", "/metrics/", "/api", "/LogFiles/Parameters.txt", "/../Parameters.txt"})
     EXPECT_EQ(HttpGet(Port, Path).Status, 404) << Path;
 }
 
 // A figure changed in the console shows at the next snapshot.
 TEST_F(HttpFace, AnswersFromTheNewestSnapshot) {
-  Rig.Console.Logging.DataRecords = 7;
+  TConsoleInternals::Logging(Rig.Console).DataRecords = 7;
   EXPECT_THAT(HttpGet(Port, "/metrics").Body, HasSubstr("precessa_swings_total 0\n"));
   Face->Publish(false);
   EXPECT_THAT(HttpGet(Port, "/metrics").Body, HasSubstr("precessa_swings_total 7\n"));

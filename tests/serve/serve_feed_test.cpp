@@ -1,4 +1,5 @@
 #include "serve/serve_feed.h"
+#include "console/console_internals.h"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +15,23 @@ struct ServeFeed : ::testing::Test {
   TConsoleRig Rig;
 };
 
-// A swing record reaches the feed through the logs' hook, and a listener that was there first
+// A swing record reaches the feed through the swing listeners, and a listener that joined first
 // still hears of every swing, also after the feed is gone.
-TEST_F(ServeFeed, HearsSwingRecordsBesideTheHookThatWasThere) {
+TEST_F(ServeFeed, HearsSwingRecordsBesideTheListenersThatWereThere) {
   int Earlier = 0;
-  Rig.Console.Logging.OnDataRecord = [&Earlier] { ++Earlier; };
+  Rig.Console.SwingListeners().Join([&Earlier] { ++Earlier; });
   TConsole& C = Rig.Console;
   {
     TServeFeed Feed(C, &Rig.Canvas);
     EXPECT_FALSE(Feed.Take(0, false).HaveRecord);
-    C.Image.Status = 0x80000305;
-    C.Image.EllipseMajorAxis_mm = 230.4;
-    C.Image.PrecessionAngle_Degrees = -47.5;
-    C.Image.BME_Temperature = -55;
-    C.Logging.LogData();
+    TConsoleInternals::Image(C).Status = 0x80000305;
+    TConsoleInternals::Image(C).EllipseMajorAxis_mm = 230.4;
+    TConsoleInternals::Image(C).PrecessionAngle_Degrees = -47.5;
+    TConsoleInternals::Image(C).BME_Temperature = -55;
+    TConsoleInternals::Logging(C).LogData();
     const TServeSnapshot S = Feed.Take(0, false);
     EXPECT_EQ(Earlier, 1);
     ASSERT_TRUE(S.HaveRecord);
-    EXPECT_TRUE(S.SwingSeen);
     EXPECT_EQ(S.SwingRecords, 1u);
     EXPECT_EQ(S.LastRecord.Stamp, "25-11-02_14:05:09~123");
     ASSERT_EQ(S.LastRecord.Fields.size(), 27u);
@@ -42,7 +42,7 @@ TEST_F(ServeFeed, HearsSwingRecordsBesideTheHookThatWasThere) {
           << E.first;
     EXPECT_DOUBLE_EQ(S.EllipseMajorAxis_mm, 230.4);
   }
-  C.Logging.LogData();
+  TConsoleInternals::Logging(C).LogData();
   EXPECT_EQ(Earlier, 2);
 }
 
@@ -51,18 +51,18 @@ TEST_F(ServeFeed, HearsSwingRecordsBesideTheHookThatWasThere) {
 TEST_F(ServeFeed, NoticesHandledReports) {
   TServeFeed Feed(Rig.Console, nullptr);
   EXPECT_EQ(Feed.Take(1000, false).LastReportSteadyMs, -1);
-  Rig.Console.Image.InCount = 1;
+  TConsoleInternals::Image(Rig.Console).InCount = 1;
   EXPECT_EQ(Feed.Take(1250, false).LastReportSteadyMs, 1250);
   EXPECT_EQ(Feed.Take(1500, false).LastReportSteadyMs, 1250);
-  Rig.Console.Messages.Accounting.Handled = 256;  // the counter went once round: the count tells
-  Rig.Console.Image.InCount = 1;
+  TConsoleInternals::Messages(Rig.Console).Accounting.Handled = 256;  // the counter went once round: the count tells
+  TConsoleInternals::Image(Rig.Console).InCount = 1;
   EXPECT_EQ(Feed.Take(1750, false).LastReportSteadyMs, 1750);
 }
 
 TEST_F(ServeFeed, KeepsTheNewestMemoLines) {
   TServeFeed Feed(Rig.Console, nullptr);
-  Rig.Console.Form.Memo.Clear();
-  for (int K = 0; K < 25; ++K) Rig.Console.Form.MemoAdd("line " + std::to_string(K));
+  Rig.Console.Form().Memo.Clear();
+  for (int K = 0; K < 25; ++K) Rig.Console.Form().MemoAdd("line " + std::to_string(K));
   const TServeSnapshot S = Feed.Take(0, false);
   ASSERT_EQ(S.Memo.size(), ServeMemoLines);
   EXPECT_EQ(S.Memo.front(), "line 5");
@@ -76,15 +76,15 @@ TEST_F(ServeFeed, PicturesAreTheConsolesScreenshots) {
   EXPECT_TRUE(TServeFeed(C, &Rig.Canvas).Take(0, true).Compass.isNull());
   Rig.TalkOn();
   // Something on both displays: a few blips and a refreshed time display.
-  for (int K = 0; K < 8; ++K) C.CompassPanel.Compass.PlotPoint(20 * K - 70, 10 * K, clYellow);
-  C.TimeDisplayPanel.TimeDisplay_Refresh();
+  for (int K = 0; K < 8; ++K) TConsoleInternals::CompassPanel(C).Compass.PlotPoint(20 * K - 70, 10 * K, clYellow);
+  TConsoleInternals::TimeDisplayPanel(C).TimeDisplay_Refresh();
   TServeFeed Feed(C, &Rig.Canvas);
   const TServeSnapshot S = Feed.Take(0, true);
   const TServeSnapshot Again = Feed.Take(250, false);
   EXPECT_EQ(Again.PictureGeneration, S.PictureGeneration);
 
-  C.CompassPanel.ButtSaveCompassClick();
-  C.TimeDisplayPanel.ButtSaveLinGraphClick();
+  TConsoleInternals::CompassPanel(C).ButtSaveCompassClick();
+  TConsoleInternals::TimeDisplayPanel(C).ButtSaveLinGraphClick();
   const QDir Dir(QString::fromStdString(Rig.LogDir()));
   const QStringList Compass = Dir.entryList({"Compass_*.PNG"});
   const QStringList Time = Dir.entryList({"TimeDisplay_*.PNG"});

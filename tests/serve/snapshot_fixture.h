@@ -9,7 +9,7 @@ inline TServeSnapshot FullSnapshot() {
   S.TakenSteadyMs = 50'000;
   S.Talking = true;
   S.LastReportSteadyMs = 49'500;
-  S.SwingSeen = true;
+  S.HaveRecord = true;
   S.Accounting.Handled = 1200;
   S.Accounting.Late = 3;
   S.Accounting.IgnoredTooShort = 4;

@@ -54,13 +54,13 @@ TMainWindow::TMainWindow(TConsole& Console, TQtCanvas& Canvas)
   PlaceWindowOnScreen(*this, Layout.Bounds);
 
   const TEventDispatch Dispatcher = [this](const std::function<void()>& Handler) { Dispatch(Handler); };
-  FView = std::make_unique<TFormView<TFormMain>>(*this, Console.Form, FrmMainLayout(), Dispatcher);
+  FView = std::make_unique<TFormView<TFormMain>>(*this, Console.Form(), FrmMainLayout(), Dispatcher);
 
-  FLargeADC = std::make_unique<TSecondaryWindowWidget>(Console.FrmLargeADC, FrmLargeADCWindow(), Dispatcher);
+  FLargeADC = std::make_unique<TSecondaryWindowWidget>(Console.FrmLargeADC(), FrmLargeADCWindow(), Dispatcher);
   FLargeADCView =
-      std::make_unique<TFormView<TFormLargeADC>>(*FLargeADC, Console.FrmLargeADC, FrmLargeADCLayout(), Dispatcher);
-  FCorrections = std::make_unique<TSecondaryWindowWidget>(Console.FrmCorrections, FrmCorrectionsWindow(), Dispatcher);
-  FCorrectionsView = std::make_unique<TFormView<TFormCorrections>>(*FCorrections, Console.FrmCorrections,
+      std::make_unique<TFormView<TFormLargeADC>>(*FLargeADC, Console.FrmLargeADC(), FrmLargeADCLayout(), Dispatcher);
+  FCorrections = std::make_unique<TSecondaryWindowWidget>(Console.FrmCorrections(), FrmCorrectionsWindow(), Dispatcher);
+  FCorrectionsView = std::make_unique<TFormView<TFormCorrections>>(*FCorrections, Console.FrmCorrections(),
                                                                    FrmCorrectionsLayout(), Dispatcher);
   FPrecession = std::make_unique<TPrecessionWindow>(Console, Dispatcher);
 
@@ -91,8 +91,8 @@ void TMainWindow::StartTimers() {
     auto Timer = std::make_unique<QTimer>(this);
     Timer->setObjectName(QString::fromUtf8(T.Name));
     Timer->setInterval(T.Interval);
-    TTimer& Model = FConsole.Form.*T.Ref;
-    const bool IsSend = &Model == &FConsole.Form.TimerSend;
+    TTimer& Model = FConsole.Form().*T.Ref;
+    const bool IsSend = &Model == &FConsole.Form().TimerSend;
     QObject::connect(Timer.get(), &QTimer::timeout, this, [this, &Model, IsSend] {
       Dispatch([&Model] { Model.Tick(); });
       if (IsSend && AfterSend) AfterSend();

@@ -54,8 +54,8 @@ void TPrecessionPlot::paintEvent(QPaintEvent*) {
   QPainter P(this);
   P.fillRect(rect(), Qt::black);
   P.setFont(ToQFont(FontInGroup));
-  const auto& Swings = FConsole.Precession.Tracker().Plot();
-  const TPrecessionFigures& F = FConsole.PrecessionFigures;
+  const auto& Swings = FConsole.Precession().Tracker().Plot();
+  const TPrecessionFigures& F = FConsole.PrecessionFigures();
   const int Left = 76, Right = width() - 10, Top = 8, Bottom = height() - 22;
   const int Split = Top + (Bottom - Top) * 2 / 3;  // angle above, residual below
   P.setPen(ToQColor(clWhite));
@@ -163,7 +163,7 @@ TPrecessionWindow::TPrecessionWindow(TConsole& Console, TEventDispatch Dispatch)
   StyleWindow(*this, Layout);
   move(Layout.Bounds.Left, Layout.Bounds.Top);
   setFixedSize(Layout.Bounds.Width, Layout.Bounds.Height);
-  TFormPrecession& Form = Console.FrmPrecession;
+  TFormPrecession& Form = Console.FrmPrecession();
 
   QWidget* Site = MakeGroupBox(this, "Site", FontGroupCaption, clDarkGreen);
   Site->setObjectName("GbxSite");
@@ -213,7 +213,7 @@ QLineEdit* TPrecessionWindow::AddField(QWidget* Parent, TTextField& Field, const
 }
 
 void TPrecessionWindow::Sync() {
-  const TFormPrecession& Form = FConsole.FrmPrecession;
+  const TFormPrecession& Form = FConsole.FrmPrecession();
   if (Form.Visible() && !isVisible()) show();
   if (!Form.Visible() && isVisible()) hide();
   if (!isVisible()) return;
@@ -224,6 +224,6 @@ void TPrecessionWindow::Sync() {
 }
 
 void TPrecessionWindow::closeEvent(QCloseEvent* Event) {
-  FDispatch([this] { FConsole.FrmPrecession.Close(); });
+  FDispatch([this] { FConsole.FrmPrecession().Close(); });
   Event->accept();
 }

@@ -1,4 +1,4 @@
-#include "serve/u_serve.h"
+#include "serve/serve.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

@@ -1,0 +1,23 @@
+#pragma once
+// What the command line decides for a console, given once at its construction. A new option
+// that reaches the console adds its field here (and its line in console_options.cpp).
+
+#include <functional>
+
+#include "analysis/precession_figures.h"
+#include "link/u_messages.h"
+
+struct TConsoleSettings {
+  // How long one exchange waits for the report; a simulator inside the console has answered
+  // before the tick comes and needs no wait.
+  int ReceiveTimeOutMs = RcvTimeOut;
+  // The pendulum's latitude for this run (over "Site.txt"), and the simulated pendulum's (used
+  // without a site file); NaN: none.
+  double OptionLatitudeDeg = UnknownFigure;
+  double SimulatedLatitudeDeg = UnknownFigure;
+  // Steady seconds for the precession's swing times; empty: the console clock's local time.
+  std::function<double()> SwingSeconds = {};
+  // Beside the simulated pendulum: without a usable parameter file the start-up takes the demo
+  // set made for that pendulum instead of the defaults (and stores it as the file).
+  bool UseDemoParameters = false;
+};
