@@ -194,18 +194,24 @@ TPrecessionSpanFigures FiguresFromBlocks(std::span<const TSpanBlock> Blocks, dou
   return F;
 }
 
+TSpanAccumulator::TSpanAccumulator(double BeginS, double LatitudeDeg)
+    : FBeginS(BeginS), FLatitudeDeg(LatitudeDeg), FFoucault(FoucaultRateDegPerHour(LatitudeDeg)), FLastS(BeginS) {}
+
+void TSpanAccumulator::Add(const TSwingSample& S) {
+  if (!(S.TimeS >= FLastS)) return;
+  FLastS = S.TimeS;
+  FLastSettling = S.Settling;
+  FBlocks.Add(FUnwrapper.Next(S, FBeginS, FFoucault));
+}
+
+TPrecessionSpanFigures TSpanAccumulator::Figures(double EndS, double AxisResolutionMm) const {
+  return FiguresFromBlocks(FBlocks.Blocks(), FLatitudeDeg, EndS - FBeginS, FLastSettling, AxisResolutionMm);
+}
+
 TPrecessionSpanFigures SpanFigures(std::span<const TSwingSample> Swings, double LatitudeDeg, double BeginS, double EndS,
                                    double AxisResolutionMm) {
-  const double Foucault = FoucaultRateDegPerHour(LatitudeDeg);
-  TSpanBlocks Blocks;
-  TSwingUnwrapper Unwrapper;
-  bool LastSettling = false;
-  double LastS = BeginS;
-  for (const TSwingSample& S : Swings) {
-    if (!(S.TimeS >= LastS && S.TimeS <= EndS)) continue;
-    LastS = S.TimeS;
-    Blocks.Add(Unwrapper.Next(S, BeginS, Foucault));
-    LastSettling = S.Settling;
-  }
-  return FiguresFromBlocks(Blocks.Blocks(), LatitudeDeg, EndS - BeginS, LastSettling, AxisResolutionMm);
+  TSpanAccumulator Span(BeginS, LatitudeDeg);
+  for (const TSwingSample& S : Swings)
+    if (S.TimeS <= EndS) Span.Add(S);
+  return Span.Figures(EndS, AxisResolutionMm);
 }

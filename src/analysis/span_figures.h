@@ -118,6 +118,26 @@ class TSwingUnwrapper {
 TPrecessionSpanFigures FiguresFromBlocks(std::span<const TSpanBlock> Blocks, double LatitudeDeg, double LengthS,
                                          bool LastSettling, double AxisResolutionMm = PreciseAxisResolutionMm);
 
+// One span filled swing by swing, for a reader that goes through its swings once (a report's
+// hours, days and whole run side by side): the same blocks and figures as SpanFigures.
+class TSpanAccumulator {
+ public:
+  TSpanAccumulator(double BeginS, double LatitudeDeg);
+  // A swing in time order; one earlier than the last or before the span's beginning is skipped.
+  void Add(const TSwingSample& Swing);
+  // The figures of the span [BeginS, EndS] (its length is EndS - BeginS).
+  TPrecessionSpanFigures Figures(double EndS, double AxisResolutionMm = PreciseAxisResolutionMm) const;
+
+ private:
+  double FBeginS;
+  double FLatitudeDeg;
+  double FFoucault;
+  double FLastS;
+  bool FLastSettling = false;
+  TSpanBlocks FBlocks;
+  TSwingUnwrapper FUnwrapper;
+};
+
 // The figures of the swings in [BeginS, EndS] (in time order; others are skipped), blocked as a
 // growing span from BeginS. The span's length is EndS - BeginS.
 TPrecessionSpanFigures SpanFigures(std::span<const TSwingSample> Swings, double LatitudeDeg, double BeginS, double EndS,
