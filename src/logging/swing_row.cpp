@@ -34,7 +34,14 @@ void Digits(std::string& Out, int64_t Value, int Width) {
   Out.append(P, End);
 }
 
+// Times the four-digit year can carry: 0000-01-01 to 9999-12-31, with a day of offsets to spare.
+constexpr int64_t LatestTimeMs = 253402300799999 - MsPerDay;
+constexpr int64_t EarliestTimeMs = -62167219200000 + MsPerDay;
+
 void AppendTime(std::string& Out, int64_t RealTimeMs, int32_t OffsetMinutes) {
+  // A clock gone wild gives an empty time (the row's reader tells it as a bad time).
+  if (RealTimeMs > LatestTimeMs || RealTimeMs < EarliestTimeMs || OffsetMinutes > 24 * 60 || OffsetMinutes < -24 * 60)
+    return;
   const int64_t Local = RealTimeMs + int64_t{OffsetMinutes} * 60000;
   int64_t Days = Local / MsPerDay;
   int64_t IntoDay = Local % MsPerDay;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -44,6 +45,12 @@ TEST(SwingRow, FormatsEveryColumn) {
   R.SyncDetector = TSyncDetector::Resonance;
   R.Settling = true;
   EXPECT_EQ(FormatSwingRow(R), "2024-02-29T00:00:00.005-03:30,0.000,100.00,0.00,3.900000,,,,,,resonance,1");
+  // A clock gone wild: no time, which the reader refuses, rather than a year of six digits.
+  R.RealTimeMs = INT64_MAX;
+  EXPECT_EQ(FormatSwingRow(R).substr(0, 9), ",0.000,10");
+  R.RealTimeMs = 0;
+  R.UtcOffsetMinutes = INT32_MIN;
+  EXPECT_EQ(FormatSwingRow(R)[0], ',');
   std::string Header = SwingRowHeader;
   EXPECT_EQ(std::count(Header.begin(), Header.end(), ','), 11);
 }
