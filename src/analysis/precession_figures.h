@@ -1,7 +1,7 @@
 #pragma once
 // The precession figures of a run as the console shows them: the measured rate of the swing
-// plane over four spans, and the rates the laws expect at the site. A figure that is not known
-// (too few swings, no latitude) is NaN.
+// plane over four spans, and the rates the laws expect at the site with their uncertainties. A
+// figure that is not known (too few swings, a span not yet filled, no latitude) is NaN.
 
 #include <cmath>
 #include <limits>
@@ -11,10 +11,33 @@ inline constexpr double UnknownFigure = std::numeric_limits<double>::quiet_NaN()
 enum TPrecessionSpan { Span1h, Span6h, Span24h, SpanSinceTalk, PrecessionSpanCount };
 
 struct TRateFigure {
-  int Swings = 0;                           // swings in the span
+  int Swings = 0;                           // swings in the span (settling swings not counted)
   double RateDegPerHour = UnknownFigure;    // least-squares slope of the unwrapped angle
   double StdErrDegPerHour = UnknownFigure;  // its standard error
   bool Known() const { return std::isfinite(RateDegPerHour); }
+};
+
+// Why a span's figures are withheld.
+enum class TWithheld { None, NoSwings, Settling, Filling, TooFewSwings };
+
+// Everything known of one span: the measured rate, the laws' rates with their uncertainties, and
+// the deviation. While the span is withheld (Withheld not None) every rate is NaN.
+struct TPrecessionSpanFigures {
+  TRateFigure Measured;
+  double FoucaultDegPerHour = UnknownFigure;
+  double AiryDegPerHour = UnknownFigure;  // mean over the span's non-settling swings
+  double AiryStdErrDegPerHour = UnknownFigure;
+  double ExpectedDegPerHour = UnknownFigure;  // Foucault + Airy
+  double ExpectedStdErrDegPerHour = UnknownFigure;
+  double DeviationDegPerHour = UnknownFigure;       // measured - expected
+  double DeviationPercent = UnknownFigure;          // of the expected rate
+  double CombinedStdErrDegPerHour = UnknownFigure;  // of the measured and the expected rate
+  double DeviationSigma = UnknownFigure;            // deviation / combined standard error
+  bool Consistent = false;                          // known, and within 3 sigma of the law
+  int SettlingSwings = 0;
+  double FilledFraction = 0;                 // the share of the span's length its non-settling swings cover
+  TWithheld Withheld = TWithheld::NoSwings;  // None: published
+  bool Published() const { return Withheld == TWithheld::None; }
 };
 
 // What the laws expect over one span, and how far the measured rate is off.
@@ -34,4 +57,12 @@ struct TPrecessionFigures {
   double DeviationDegPerHour = UnknownFigure;  // measured (1 h) - expected
   double DeviationPercent = UnknownFigure;
   TSpanLaws Laws[PrecessionSpanCount];  // the same for each span
+  // The whole figures of each span, uncertainties and verdict included; the fields above are
+  // copies of them (those outside Laws of the last hour).
+  TPrecessionSpanFigures Spans[PrecessionSpanCount];
+  // The last hour's, as the fields above.
+  double AiryStdErrDegPerHour = UnknownFigure;
+  double ExpectedStdErrDegPerHour = UnknownFigure;
+  double DeviationSigma = UnknownFigure;
+  bool Consistent = false;
 };

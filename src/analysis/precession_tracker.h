@@ -1,17 +1,16 @@
 #pragma once
 // The precession figures kept current swing by swing. Each span (the last 1 h, 6 h and 24 h, and
 // everything since talking started) holds its swings as a bounded number of fixed-width time
-// blocks of summed moments: a new swing adds to the newest block, blocks that leave a sliding
-// span are dropped, and the since-talk span merges neighbouring blocks into ones twice as wide
-// when it has too many. So a swing costs the same whether the run is an hour or a month old.
+// blocks of summed moments (TSpanBlocks): a new swing adds to the newest block, blocks that leave
+// a sliding span are dropped, and the since-talk span merges neighbouring blocks into ones twice
+// as wide when it has too many. So a swing costs the same whether the run is an hour or a month
+// old, and the figures are those SpanFigures gives for the same swings.
 
 #include <cstdint>
 #include <deque>
-#include <vector>
 
 #include "analysis/precession_figures.h"
-#include "analysis/rate_fit.h"
-#include "analysis/swing_plane.h"
+#include "analysis/span_figures.h"
 
 // One swing as the tracker keeps it for the plot of the last 24 hours.
 struct TTrackedSwing {
@@ -22,22 +21,26 @@ struct TTrackedSwing {
 class TPrecessionTracker {
  public:
   static constexpr double SpanSeconds[PrecessionSpanCount] = {3600, 6 * 3600, 24 * 3600, 0};
-  static constexpr int BlocksPerSpan = 36;
+  static constexpr int BlocksPerSpan = TSpanBlocks::BlocksPerSpan;
   static constexpr double PlotSeconds = 24 * 3600;
 
   TPrecessionTracker();
 
   // Talking started at StartS (any steady seconds): forget every swing.
   void Start(double StartS);
-  // A swing record at TimeS with its swing-plane angle (degrees, any half turn) and Airy's rate
-  // from its own figures (NaN when they give none). A swing without a finite angle or time, one
-  // earlier than the last, or one thousands of years away from the start, is not counted.
+  // A swing record (its time in the same steady seconds as the start). A swing without a finite
+  // time, one earlier than the last, or one thousands of years away from the start, is not
+  // counted; a settling swing is plotted but enters no fit and no Airy mean. The latitude serves
+  // to unwrap across a gap in the records (NaN: across it as it comes).
+  void AddSwing(const TSwingSample& Swing, double LatitudeDeg);
+  // A swing record at TimeS with its swing-plane angle and Airy's rate from its own figures (NaN
+  // when they give none), neither settling nor with a period: its Airy rate carries no resolution
+  // uncertainty.
   void AddSwing(double TimeS, double AngleDeg, double AiryDegPerHour);
 
-  // The measured rates of the four spans, and the expected rates at the latitude (NaN: unknown).
-  // Airy's rate is the mean over the swings of each span; the figures outside Laws are those of
-  // the last hour.
-  void Fill(TPrecessionFigures& Figures, double LatitudeDeg) const;
+  // The figures of the four spans at the latitude (NaN: unknown). The figures outside Laws and
+  // Spans are those of the last hour. AxisResolutionMm: the resolution of the swings' axes.
+  void Fill(TPrecessionFigures& Figures, double LatitudeDeg, double AxisResolutionMm = PreciseAxisResolutionMm) const;
 
   bool Started() const { return FStarted; }
   double StartS() const { return FStartS; }
@@ -48,31 +51,16 @@ class TPrecessionTracker {
   const std::deque<TTrackedSwing>& Plot() const { return FPlot; }
 
  private:
-  struct TBlock {
-    int64_t Index = 0;  // the block covers [Index * Width, (Index + 1) * Width) since the start
-    TLineMoments Line;
-    double AirySum = 0;
-    double AiryCount = 0;
-  };
-  struct TSpan {
-    double Width = 0;            // seconds per block
-    std::vector<TBlock> Blocks;  // oldest first; the last may still grow
-  };
-  static TBlock MakeBlock(int64_t Index) {
-    TBlock B;
-    B.Index = Index;
-    return B;
-  }
-  void AddToSpan(int Span, double T, double Angle, double Airy);
-  // Merges each pair of neighbouring blocks of the since-talk span into one twice as wide.
-  static void MergeNeighbours(TSpan& S);
+  bool Accepts(double TimeS) const;
+  void AddToSpans(const TBlockSwing& Swing);
 
   bool FStarted = false;
   double FStartS = 0;
   double FLastS = 0;
+  bool FLastSettling = false;
   uint64_t FSwings = 0;
-  TSwingPlaneUnwrapper FUnwrapper;
-  TSpan FSpans[PrecessionSpanCount];
+  TSwingUnwrapper FUnwrapper;
+  TSpanBlocks FSpans[PrecessionSpanCount];
   std::deque<TTrackedSwing> FPlot;
 };
 

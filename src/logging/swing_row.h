@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 inline constexpr const char* SwingRowExtension = ".csv";
 
@@ -29,9 +30,9 @@ enum class TSyncDetector { Charron, CenterMag, CenterCap, Resonance };
 const char* SyncDetectorText(TSyncDetector Detector);
 
 struct TSwingRow {
-  int64_t RealTimeMs = 0;        // milliseconds since 1970-01-01 00:00 UTC
-  int32_t UtcOffsetMinutes = 0;  // of the local time the console showed, e.g. +60 in CET
-  double AngleDeg = std::numeric_limits<double>::quiet_NaN();     // [0, 180), counter-clockwise from East
+  int64_t RealTimeMs = 0;                                      // milliseconds since 1970-01-01 00:00 UTC
+  int32_t UtcOffsetMinutes = 0;                                // of the local time the console showed, e.g. +60 in CET
+  double AngleDeg = std::numeric_limits<double>::quiet_NaN();  // [0, 180), counter-clockwise from East
   double SemiMajorMm = std::numeric_limits<double>::quiet_NaN();  // as the data log's Major
   double SemiMinorMm = std::numeric_limits<double>::quiet_NaN();  // signed: > 0 counter-clockwise
   double PeriodS = std::numeric_limits<double>::quiet_NaN();
@@ -43,3 +44,12 @@ struct TSwingRow {
   TSyncDetector SyncDetector = TSyncDetector::CenterMag;
   bool Settling = false;
 };
+
+// The row of a swing as one CSV line without its line feed: the time as ISO 8601 local time with
+// its offset ("2026-12-16T23:30:01.234+01:00"), the angle with 3 decimals, the axes with 2, the
+// period with 6, the amplitude and the climate figures with 2, empty where a figure is not known,
+// the texts of the amplitude's source and the detector, and the settling mark 0 or 1. The decimal
+// separator is "." whatever the locale.
+std::string FormatSwingRow(const TSwingRow& Row);
+// The same appended to Line, which keeps its capacity from row to row.
+void AppendSwingRow(const TSwingRow& Row, std::string& Line);

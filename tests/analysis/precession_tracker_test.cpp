@@ -81,7 +81,8 @@ TEST(PrecessionTracker, AMonthOfSwingsKeepsTheWholeRun) {
 
 // Swing records minutes or hours apart (a detector that rarely completes a swing): the whole-run
 // span's blocks lie far apart and pair up only after several merges, and every one of them must
-// happen. The figures are read after each swing, as the console does.
+// happen. The figures are read after each swing, as the console does; each record stands for the
+// time since the previous one (its period), so the span is filled.
 TEST(PrecessionTracker, SparseSwingRecordsStayWithinTheBlocksBound) {
   for (const double Spacing : {300.0, 800.0, 1600.0, 5000.0}) {
     SCOPED_TRACE(Spacing);
@@ -91,7 +92,11 @@ TEST(PrecessionTracker, SparseSwingRecordsStayWithinTheBlocksBound) {
     const int Swings = 400;
     for (int K = 0; K < Swings; ++K) {
       const double T = K * Spacing;
-      Tracker.AddSwing(T, std::remainder(-11.85 * T / 3600, 180.0), 0);
+      TSwingSample S;
+      S.TimeS = T;
+      S.AngleDeg = std::remainder(-11.85 * T / 3600, 180.0);
+      S.PeriodS = Spacing;
+      Tracker.AddSwing(S, 52);
       Tracker.Fill(F, 52);
     }
     EXPECT_EQ(F.Measured[SpanSinceTalk].Swings, Swings);
@@ -101,7 +106,7 @@ TEST(PrecessionTracker, SparseSwingRecordsStayWithinTheBlocksBound) {
 
 TEST(PrecessionTracker, LawsAtTheSiteAndAiryFromTheSwings) {
   TPrecessionTracker Tracker;
-  Tracker.Start(0);
+  Tracker.Start(1000);
   const double Foucault = FoucaultRateDegPerHour(-33.9);
   // Airy's term changes over the run: the last hour's mean is its own.
   Feed(
@@ -134,7 +139,7 @@ TEST(PrecessionTracker, RefusedSwingsAndStartingOver) {
   TPrecessionFigures F;
   Tracker.AddSwing(10, 5, 0);  // before any start: nothing
   EXPECT_EQ(Tracker.Swings(), 0u);
-  Tracker.Start(0);
+  Tracker.Start(1000);
   Feed(Tracker, 0, 29 * Period, [](double T) { return T / 100; });
   Tracker.Fill(F, 52);
   EXPECT_EQ(F.Measured[Span1h].Swings, 29);
@@ -146,8 +151,12 @@ TEST(PrecessionTracker, RefusedSwingsAndStartingOver) {
   EXPECT_EQ(Tracker.Swings(), 29u);
   Tracker.AddSwing(1000 + 29 * Period, 29 * Period / 100, std::nan(""));  // no Airy figure: still a swing
   Tracker.Fill(F, 52);
+  // The two minutes since the start are filled; the hour is not, and shows no rate yet.
+  EXPECT_EQ(F.Measured[SpanSinceTalk].Swings, 30);
+  EXPECT_NEAR(F.Measured[SpanSinceTalk].RateDegPerHour, 36, 1e-9);
   EXPECT_EQ(F.Measured[Span1h].Swings, 30);
-  EXPECT_NEAR(F.Measured[Span1h].RateDegPerHour, 36, 1e-9);
+  EXPECT_EQ(F.Spans[Span1h].Withheld, TWithheld::Filling);
+  EXPECT_FALSE(F.Measured[Span1h].Known());
 
   Tracker.Start(5000);
   Tracker.Fill(F, 52);

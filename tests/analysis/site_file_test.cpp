@@ -69,13 +69,15 @@ TEST(PrecessionText, HourLineWithAndWithoutTheSite) {
   F.AiryDegPerHour = 0.0014;
   F.ExpectedDegPerHour = -11.8511;
   F.DeviationPercent = -0.0853;
+  F.DeviationSigma = -0.38;
   EXPECT_EQ(PrecessionHourLine(F),
             "Precession 1 h: -11.861 deg/h +- 0.012 (n=900), Foucault -11.853, Airy +0.001, expected -11.851, "
-            "off -0.09 %");
-  F.FoucaultDegPerHour = F.ExpectedDegPerHour = F.DeviationPercent = UnknownFigure;
+            "off -0.09 % (0.4 sigma)");
+  F.FoucaultDegPerHour = F.ExpectedDegPerHour = F.DeviationPercent = F.DeviationSigma = UnknownFigure;
   F.Measured[Span1h].StdErrDegPerHour = UnknownFigure;
   EXPECT_EQ(PrecessionHourLine(F),
-            "Precession 1 h: -11.861 deg/h +- ---- (n=900), Foucault ----, Airy +0.001, expected ----, off ---- %");
+            "Precession 1 h: -11.861 deg/h +- ---- (n=900), Foucault ----, Airy +0.001, expected ----, off ---- % "
+            "(---- sigma)");
   F.Measured[Span1h] = {12, UnknownFigure, UnknownFigure};
   EXPECT_EQ(PrecessionHourLine(F).substr(0, 45), "Precession 1 h: ---- deg/h +- ---- (n=12), Fo");
 }

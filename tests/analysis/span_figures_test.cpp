@@ -1,0 +1,225 @@
+#include "analysis/span_figures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "analysis/precession_laws.h"
+#include "analysis/precession_text.h"
+#include "analysis/precession_tracker.h"
+
+namespace {
+
+constexpr double Period = 4.0;
+constexpr double Latitude = 48.85;
+
+// A swing plane turning at RateDegPerHour with small deterministic noise on the angle, the
+// ellipse's semi-minor axis Minor(t), swings every Period seconds in [From, To].
+struct TRun {
+  double RateDegPerHour = FoucaultRateDegPerHour(Latitude);
+  double NoiseDeg = 0.01;
+  double MajorMm = 230;
+  double MinorMm = 0.4;
+  double MinorWobbleMm = 0;  // a slow swing of the minor axis, 20 minutes round
+  uint32_t Seed = 12345;
+
+  double Noise() {
+    Seed = Seed * 1664525u + 1013904223u;
+    return (static_cast<double>(Seed >> 8) / (1 << 24) - 0.5) * 2 * NoiseDeg;
+  }
+  double Minor(double T) const { return MinorMm + MinorWobbleMm * std::sin(2 * M_PI * T / 1200); }
+  double Airy(double T) const { return AiryRateDegPerHour(MajorMm / 1000, Minor(T) / 1000, Period); }
+
+  std::vector<TSwingSample> Swings(double From, double To) {
+    std::vector<TSwingSample> Out;
+    for (double T = From; T <= To; T += Period) {
+      TSwingSample S;
+      S.TimeS = T;
+      // The plane turns at the rate with Airy's term of the mean ellipse included (the wobble is
+      // even about it).
+      S.AngleDeg = std::remainder(30 + (RateDegPerHour + Airy(0)) * T / 3600 + Noise(), 180.0);
+      S.SemiMajorMm = MajorMm;
+      S.SemiMinorMm = Minor(T);
+      S.PeriodS = Period;
+      Out.push_back(S);
+    }
+    return Out;
+  }
+};
+
+TEST(SpanFigures, PublishedOnlyOnceNinetyPercentIsCoveredByNonSettlingSwings) {
+  struct TCase {
+    const char* Name;
+    double FirstS;       // the first swing of the hour [0, 3600]
+    int SettlingSwings;  // marked settling from the first
+    TWithheld Expected;
+  };
+  const TCase Cases[] = {
+      {"whole hour", 0, 0, TWithheld::None},
+      {"91 % filled", 320, 0, TWithheld::None},
+      {"89 % filled", 396, 0, TWithheld::Filling},
+      {"settled after 66 swings", 0, 66, TWithheld::None},
+      {"settling a quarter of the hour", 0, 225, TWithheld::Filling},
+      {"settling still", 0, 901, TWithheld::Settling},
+      {"twenty swings", 3600 - 20 * Period, 0, TWithheld::Filling},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TRun Run;
+    std::vector<TSwingSample> Swings = Run.Swings(C.FirstS, 3600);
+    for (int K = 0; K < C.SettlingSwings && K < static_cast<int>(Swings.size()); ++K) {
+      Swings[K].Settling = true;
+      // What the averages give while they settle: a plane and an ellipse still on their way.
+      Swings[K].AngleDeg = std::remainder(Swings[K].AngleDeg + 8.0 * (1 - K / 66.0), 180.0);
+      Swings[K].SemiMinorMm = 6.0;
+    }
+    const TPrecessionSpanFigures F = SpanFigures(Swings, Latitude, 0, 3600);
+    EXPECT_EQ(F.Withheld, C.Expected) << WithheldReasonText(F);
+    EXPECT_EQ(F.SettlingSwings, std::min<int>(C.SettlingSwings, static_cast<int>(Swings.size())));
+    if (C.Expected != TWithheld::None) {
+      EXPECT_FALSE(F.Measured.Known());
+      EXPECT_TRUE(std::isnan(F.ExpectedDegPerHour));
+      EXPECT_TRUE(std::isnan(F.DeviationSigma));
+      EXPECT_FALSE(F.Consistent);
+      EXPECT_EQ(VerdictText(F), UnknownFigureText);
+      continue;
+    }
+    // Settling swings enter neither the fit nor Airy's mean.
+    EXPECT_EQ(F.Measured.Swings, static_cast<int>(Swings.size()) - C.SettlingSwings);
+    EXPECT_NEAR(F.Measured.RateDegPerHour, FoucaultRateDegPerHour(Latitude) + Run.Airy(0), 0.005);
+    EXPECT_NEAR(F.AiryDegPerHour, Run.Airy(0), 1e-12);
+    EXPECT_TRUE(F.Consistent) << F.DeviationSigma;
+    EXPECT_EQ(VerdictText(F), ConsistentText);
+  }
+}
+
+TEST(SpanFigures, WithheldReasonsReadAsText) {
+  TPrecessionSpanFigures F;
+  EXPECT_EQ(WithheldReasonText(F), "no swings");
+  EXPECT_EQ(SpanFigures({}, Latitude, 0, 3600).Withheld, TWithheld::NoSwings);
+  F.Withheld = TWithheld::Filling;
+  F.FilledFraction = 0.459;
+  EXPECT_EQ(WithheldReasonText(F), "filling (45 %)");
+  F.Withheld = TWithheld::Settling;
+  EXPECT_EQ(WithheldReasonText(F), "settling");
+}
+
+// Airy's uncertainty: the axes' resolution counts in full (a rounding the same every swing does
+// not average out), and the scatter of the block means over the span adds to it.
+TEST(SpanFigures, AiryUncertaintyFromResolutionAndScatter) {
+  const double PerMinorMm = AiryRateDegPerHour(0.230, 0.001, Period);
+  const double PerMajorMm = AiryRateDegPerHour(0.001, 0.0004, Period);
+  struct TCase {
+    double ResolutionMm;
+    double WobbleMm;
+  };
+  for (const TCase C : {TCase{0.01, 0}, TCase{1.0, 0}, TCase{0.01, 0.3}, TCase{0, 0.3}}) {
+    SCOPED_TRACE(testing::Message() << C.ResolutionMm << " mm, wobble " << C.WobbleMm);
+    TRun Run;
+    Run.MinorWobbleMm = C.WobbleMm;
+    const std::vector<TSwingSample> Swings = Run.Swings(0, 3600 - Period);
+    const TPrecessionSpanFigures F = SpanFigures(Swings, Latitude, 0, 3600, C.ResolutionMm);
+    ASSERT_TRUE(F.Published());
+    const double Resolution = std::hypot(PerMinorMm, PerMajorMm) * C.ResolutionMm / std::sqrt(12.0);
+    // The scatter of the 36 block means of 100 s about their mean, as the standard error of the mean.
+    double Sum = 0, Squares = 0;
+    for (int B = 0; B < 36; ++B) {
+      double BlockSum = 0, Count = 0;
+      for (const TSwingSample& S : Swings)
+        if (S.TimeS >= B * 100.0 && S.TimeS < (B + 1) * 100.0) BlockSum += Run.Airy(S.TimeS), Count += 1;
+      Sum += BlockSum;
+      Squares += BlockSum * BlockSum / Count;
+    }
+    const double N = static_cast<double>(Swings.size()), Mean = Sum / N;
+    const double Scatter = std::sqrt(std::max(0.0, Squares - N * Mean * Mean) / 35 / N);
+    EXPECT_NEAR(F.AiryStdErrDegPerHour, std::hypot(Resolution, Scatter), 1e-9 + 1e-6 * F.AiryStdErrDegPerHour);
+    EXPECT_EQ(F.ExpectedStdErrDegPerHour, F.AiryStdErrDegPerHour);
+    if (C.WobbleMm == 0) {
+      EXPECT_NEAR(F.AiryStdErrDegPerHour, Resolution, 1e-12);
+    }
+  }
+  // A data log's whole millimetres weigh a hundred times the precise row's hundredths.
+  TRun Run;
+  const std::vector<TSwingSample> Swings = Run.Swings(0, 3600);
+  EXPECT_NEAR(SpanFigures(Swings, Latitude, 0, 3600, 1.0).AiryStdErrDegPerHour /
+                  SpanFigures(Swings, Latitude, 0, 3600, 0.01).AiryStdErrDegPerHour,
+              100, 1e-6);
+}
+
+// The deviation in units of the combined standard error of the measured and the expected rate,
+// and the verdict within 3 sigma.
+TEST(SpanFigures, DeviationInSigmaAndTheVerdict) {
+  struct TCase {
+    double OffPercent;  // the plane turns this much faster than the law
+    bool Consistent;
+  };
+  for (const TCase C : {TCase{0, true}, TCase{+0.5, false}, TCase{-0.5, false}, TCase{+0.02, true}}) {
+    SCOPED_TRACE(C.OffPercent);
+    TRun Run;
+    Run.RateDegPerHour *= 1 + C.OffPercent / 100;
+    Run.NoiseDeg = 0.02;
+    const TPrecessionSpanFigures F = SpanFigures(Run.Swings(0, 6 * 3600), Latitude, 0, 6 * 3600);
+    ASSERT_TRUE(F.Published());
+    ASSERT_GT(F.Measured.StdErrDegPerHour, 0);
+    const double Expected = FoucaultRateDegPerHour(Latitude) + F.AiryDegPerHour;
+    EXPECT_DOUBLE_EQ(F.ExpectedDegPerHour, Expected);
+    EXPECT_DOUBLE_EQ(F.DeviationDegPerHour, F.Measured.RateDegPerHour - Expected);
+    EXPECT_DOUBLE_EQ(F.DeviationPercent, F.DeviationDegPerHour / std::fabs(Expected) * 100);
+    EXPECT_DOUBLE_EQ(F.CombinedStdErrDegPerHour, std::hypot(F.Measured.StdErrDegPerHour, F.ExpectedStdErrDegPerHour));
+    EXPECT_DOUBLE_EQ(F.DeviationSigma, F.DeviationDegPerHour / F.CombinedStdErrDegPerHour);
+    EXPECT_NEAR(F.DeviationPercent, -C.OffPercent * (FoucaultRateDegPerHour(Latitude) / Expected), 0.02);
+    EXPECT_EQ(F.Consistent, C.Consistent) << F.DeviationSigma << " sigma";
+    EXPECT_EQ(VerdictText(F), C.Consistent ? ConsistentText : InconsistentText);
+  }
+  // Without the latitude nothing is expected and no verdict is given.
+  TRun Run;
+  const TPrecessionSpanFigures F = SpanFigures(Run.Swings(0, 3600), UnknownFigure, 0, 3600);
+  EXPECT_TRUE(F.Measured.Known());
+  EXPECT_TRUE(std::isnan(F.DeviationSigma));
+  EXPECT_FALSE(F.Consistent);
+}
+
+// The live spans and a sequence of the same swings give the same figures: settling swings at the
+// start and after a gap of an hour, across which the plane is unwrapped with Foucault's rate.
+TEST(SpanFigures, LiveSpansAndASequenceAgree) {
+  TRun Run;
+  Run.MinorWobbleMm = 0.2;
+  const double Start = 5000;
+  std::vector<TSwingSample> Swings = Run.Swings(0, 3 * 3600);
+  std::vector<TSwingSample> After = Run.Swings(4 * 3600 + 2, 12 * 3600);
+  for (size_t K = 0; K < 66; ++K) Swings[K].Settling = After[K].Settling = true;
+  Swings.insert(Swings.end(), After.begin(), After.end());
+  for (TSwingSample& S : Swings) S.TimeS += Start;
+
+  TPrecessionTracker Tracker;
+  Tracker.Start(Start);
+  for (const TSwingSample& S : Swings) Tracker.AddSwing(S, Latitude);
+  TPrecessionFigures Live;
+  Tracker.Fill(Live, Latitude);
+  const TPrecessionSpanFigures Whole = SpanFigures(Swings, Latitude, Start, Swings.back().TimeS);
+  const TPrecessionSpanFigures& L = Live.Spans[SpanSinceTalk];
+  ASSERT_TRUE(Whole.Published()) << WithheldReasonText(Whole);
+  EXPECT_EQ(L.Measured.Swings, Whole.Measured.Swings);
+  EXPECT_EQ(L.SettlingSwings, 132);
+  EXPECT_NEAR(L.Measured.RateDegPerHour, Whole.Measured.RateDegPerHour, 1e-9);
+  EXPECT_NEAR(L.Measured.StdErrDegPerHour, Whole.Measured.StdErrDegPerHour, 1e-9);
+  EXPECT_NEAR(L.AiryDegPerHour, Whole.AiryDegPerHour, 1e-12);
+  EXPECT_NEAR(L.AiryStdErrDegPerHour, Whole.AiryStdErrDegPerHour, 1e-12);
+  EXPECT_NEAR(L.DeviationSigma, Whole.DeviationSigma, 1e-6);
+  EXPECT_EQ(L.Consistent, Whole.Consistent);
+  EXPECT_NEAR(Whole.FilledFraction, (12 * 3600 - 3600 - 132 * Period) / (12 * 3600.0), 0.002);
+  // The gap does not break the line: the whole run's rate is the law's.
+  EXPECT_NEAR(Whole.Measured.RateDegPerHour, FoucaultRateDegPerHour(Latitude) + Whole.AiryDegPerHour, 0.005);
+  EXPECT_TRUE(Whole.Consistent) << Whole.DeviationSigma;
+  // The last hour and 6 hours are whole; the last day is not yet filled.
+  EXPECT_TRUE(Live.Spans[Span1h].Published());
+  EXPECT_TRUE(Live.Spans[Span6h].Published());
+  EXPECT_EQ(Live.Spans[Span24h].Withheld, TWithheld::Filling);
+  EXPECT_EQ(Live.DeviationSigma, Live.Spans[Span1h].DeviationSigma);
+  EXPECT_EQ(Live.Consistent, Live.Spans[Span1h].Consistent);
+}
+
+}  // namespace
