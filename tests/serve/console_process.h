@@ -57,6 +57,7 @@ class TConsoleProcess {
   TConsoleProcess& operator=(const TConsoleProcess&) = delete;
 
   bool Running() { return FProcess.state() == QProcess::Running; }
+  int64_t Pid() const { return FProcess.processId(); }
   // What the console said on stderr so far.
   std::string Errors() { return FErrors += FProcess.readAllStandardError().toStdString(); }
 
