@@ -137,8 +137,8 @@ void BM_WebFaceUnderHostileClients(benchmark::State& State) {
     State.counters["normal_p50_ms"] = Quantile(0.50);
     State.counters["normal_p99_ms"] = Quantile(0.99);
     State.counters["normal_max_ms"] = All.empty() ? -1 : All.back();
-    State.counters["normal_unanswered"] = Unanswered;
-    State.counters["hostile_MB_sent"] = static_cast<double>(HostileBytes.load()) / 1e6;
+    State.counters["normal_unanswered"] = Unanswered.load();
+    State.counters["hostile_MB_written"] = static_cast<double>(HostileBytes.load()) / 1e6;
     State.counters["rss_start_MB"] = RssStart;
     State.counters["rss_growth_MB"] = RssPeak - RssStart;
     State.counters["reports_per_s"] = (Sample(After, Handled) - Sample(Before, Handled)) / Seconds;

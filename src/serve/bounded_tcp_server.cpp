@@ -11,7 +11,8 @@
 namespace {
 
 constexpr int SweepMs = 50;
-constexpr int LingerMs = 2000;  // a closing connection whose client does not close is then cut
+constexpr int LingerMs = 2000;
+constexpr int KernelReceiveBuffer = 32 * 1024;  // a closing connection whose client does not close is then cut
 
 // The order in which served connections give way to a waiting client: a close already under way,
 // then a head still coming, then one that never sent anything, then one idle between requests.
@@ -68,6 +69,8 @@ void TBoundedTcpServer::incomingConnection(qintptr SocketDescriptor) {
     delete Socket;
     return;
   }
+  // Nothing here takes more than a head at a time: the kernel holds no more for a client either.
+  Socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, KernelReceiveBuffer);
   if (auto* Tls = qobject_cast<QSslSocket*>(Socket)) Tls->startServerEncryption();
   ++FOpen;
   FConnectionOf[Socket] = new TServedConnection(*this, *Socket);

@@ -2,6 +2,11 @@
 // The console program itself, started with --serve on a free loopback port and a data folder of
 // its own, offscreen; stopped when the test is done.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
