@@ -5,6 +5,8 @@
 // 5 s), the console's resident memory growth (its peak over the start), and the exchange with
 // the simulated controller meanwhile (reports handled per second, late and missed).
 // Aims: p99 under 50 ms, memory growth at most 16 MB, 11.1 reports/s with none late or missed.
+// hostile_MB_written is what the hostile clients' own kernel took from them; most of it never
+// reaches the console, which reads at most a head and lets the kernel hold 32 KiB per client.
 
 #include <benchmark/benchmark.h>
 
@@ -77,6 +79,7 @@ void BM_WebFaceUnderHostileClients(benchmark::State& State) {
     const uint16_t Port = Console.Port;
     std::this_thread::sleep_for(3s);  // the exchange under way, the console's memory settled
     const std::string Before = HttpGet(Port, "/metrics").Body;
+    const auto BeforeAt = Clock::now();
     const double RssStart = ResidentMegabytes(Console.Pid());
 
     std::atomic<bool> Stop{false};
@@ -119,11 +122,11 @@ void BM_WebFaceUnderHostileClients(benchmark::State& State) {
       std::this_thread::sleep_for(200ms);
       RssPeak = std::max(RssPeak, ResidentMegabytes(Console.Pid()));
     }
-    const double Seconds = std::chrono::duration<double>(Clock::now() - Start).count();
     Stop = true;
     for (std::thread& T : Normal) T.join();
     for (std::thread& T : Threads) T.join();
     const std::string After = HttpGet(Port, "/metrics").Body;
+    const double ExchangeSeconds = std::chrono::duration<double>(Clock::now() - BeforeAt).count();
 
     std::vector<double> All;
     for (const auto& T : Times) All.insert(All.end(), T.begin(), T.end());
@@ -141,7 +144,7 @@ void BM_WebFaceUnderHostileClients(benchmark::State& State) {
     State.counters["hostile_MB_written"] = static_cast<double>(HostileBytes.load()) / 1e6;
     State.counters["rss_start_MB"] = RssStart;
     State.counters["rss_growth_MB"] = RssPeak - RssStart;
-    State.counters["reports_per_s"] = (Sample(After, Handled) - Sample(Before, Handled)) / Seconds;
+    State.counters["reports_per_s"] = (Sample(After, Handled) - Sample(Before, Handled)) / ExchangeSeconds;
     State.counters["reports_late"] = Sample(After, Late) - Sample(Before, Late);
     State.counters["reports_missed"] =
         Sample(After, "precessa_missed_messages_total") - Sample(Before, "precessa_missed_messages_total");
