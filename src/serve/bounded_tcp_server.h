@@ -1,26 +1,49 @@
 #pragma once
-// A TCP server that keeps the HTTP face within bounds whatever its clients do:
+// The web face's HTTP/1.1 server, kept within bounds whatever its clients do:
 // - at most MaxConnections connections open at a time: MaxConnections - 1 being served and one
 //   accepted and waiting its turn; further clients wait in the kernel's listen queue;
-// - a request head (request line and header lines) of at most MaxHeadBytes, else "431" and the
-//   connection is closed; a body larger than that gets "413" (nothing here takes a body);
+// - slots are shared: while a client waits, a served connection without a request under way
+//   (idle between requests, or a head still coming after GiveWayAfterMs) gives way, the next
+//   answer of a kept-alive connection says "Connection: close", and at capacity an idle
+//   kept-alive connection is closed after IdleAtCapacityMs;
+// - a request head of at most MaxHeadBytes, empty lines before the request line included, else
+//   "431" (or "400" for empty lines alone) and the close; a body larger than that gets "413"
+//   (nothing here takes a body);
 // - HeadTimeoutMs to send a whole head, counted from the connection's start or the end of the
 //   previous head: a client that stalls gets "408" (or, having sent nothing, just the close);
-// - a client that does not read its answers is cut off once MaxUnsentBytes wait for it.
-// The HTTP parsing itself is Qt HTTP Server's; this only counts bytes up to each head's end.
+// - a client that does not read its answers is cut off once MaxUnsentBytes wait for it;
+// - each connection's bytes are read in bounded portions, so no client holds the thread.
+// Every request gets exactly one answer: from the handler, or 400/401/408/413/431/505 from here.
+// With a TServeSecurity it speaks TLS only and asks every request for a user and password.
 
-#include <QHash>
-#include <QSet>
 #include <QTcpServer>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "serve/http_answer.h"
+#include "serve/http_request_head.h"
+#include "serve/serve_security.h"
 
 struct TServeLimits {
   int MaxConnections = 32;
   int64_t MaxHeadBytes = 8 * 1024;
   int HeadTimeoutMs = 10'000;
   int64_t MaxUnsentBytes = 1024 * 1024;
+  int IdleAtCapacityMs = 1'000;
+  int GiveWayAfterMs = 20;
+  // TLS and users, from the web configuration file; null serves in clear and openly.
+  std::shared_ptr<const TServeSecurity> Security;
 };
+
+using THttpHandler = std::function<THttpAnswer(const THttpRequestHead&)>;
+
+class TServedConnection;
+class TBasicAuth;
+class QTimer;
 
 class TBoundedTcpServer : public QTcpServer {
   Q_OBJECT
@@ -28,26 +51,35 @@ class TBoundedTcpServer : public QTcpServer {
   explicit TBoundedTcpServer(const TServeLimits& Limits, QObject* Parent = nullptr);
   ~TBoundedTcpServer() override;
 
-  bool hasPendingConnections() const override;
-  QTcpSocket* nextPendingConnection() override;
+  // What answers the requests that pass the checks here; without it every path is 404.
+  void SetHandler(THttpHandler Handler) { FHandler = std::move(Handler); }
 
   // Connections open now (served and waiting); readable from any thread.
   int OpenConnections() const { return FOpen.load(); }
-  // Connections ever closed by a bound (head too large or too slow, answers not read).
+  // Connections ever closed by a bound (head too large or too slow, idle at capacity, given way,
+  // answers not read).
   int64_t ClosedByBounds() const { return FClosedByBounds.load(); }
 
  protected:
   void incomingConnection(qintptr SocketDescriptor) override;
 
  private:
-  void SocketGone(bool WasServed);
-  void Refuse(QTcpSocket* Socket, const char* Response);
+  friend class TServedConnection;
+  THttpAnswer Answer(const THttpRequestHead& Head);
+  bool OthersWait() const { return QTcpServer::hasPendingConnections(); }
+  bool AtCapacity() const { return static_cast<int>(FServed.size()) >= FLimits.MaxConnections - 1; }
+  void Gone(TServedConnection* Connection);
+  void AdmitWaiting();
+  void Sweep();
+  void GiveWayIfWaiting();
 
   TServeLimits FLimits;
-  int FServed = 0;
-  QSet<QObject*> FServedSockets;
-  QHash<QObject*, class TRequestHeadGuard*> FGuards;
+  THttpHandler FHandler;
+  std::unique_ptr<TBasicAuth> FAuth;
+  std::vector<TServedConnection*> FServed;
+  std::unordered_map<QTcpSocket*, TServedConnection*> FConnectionOf;
+  QTimer* FSweep;
+  QTimer* FGiveWayTimer;
   std::atomic<int> FOpen{0};
   std::atomic<int64_t> FClosedByBounds{0};
-  friend class TRequestHeadGuard;
 };

@@ -1,9 +1,6 @@
 #include "serve/http_face.h"
 
 #include <QBuffer>
-#include <QHttpServerResponder>
-#include <QTcpSocket>
-#include <QUrl>
 
 #include "serve/live_page.h"
 #include "serve/serve_metrics.h"
@@ -11,23 +8,22 @@
 
 namespace {
 
-using TStatus = QHttpServerResponder::StatusCode;
+THttpAnswer Text(int Status, const char* Body) {
+  THttpAnswer A;
+  A.Status = Status;
+  A.Body = Body;
+  return A;
+}
 
-void Answer(QHttpServerResponder&& R, const QHttpServerRequest& Request, TStatus Status, const QByteArray& ContentType,
-            const QByteArray& Body, const QByteArray& ExtraName = {}, const QByteArray& ExtraValue = {}) {
-  R.writeStatusLine(Status);
-  R.writeHeader("Content-Type", ContentType);
-  R.writeHeader("Content-Length", QByteArray::number(Body.size()));
-  R.writeHeader("Cache-Control", "no-store");
-  R.writeHeader("X-Content-Type-Options", "nosniff");
-  if (!ExtraName.isEmpty()) R.writeHeader(ExtraName, ExtraValue);
-  // HEAD: the same head, and no body.
-  R.writeBody(Request.method() == QHttpServerRequest::Method::Head ? QByteArray() : Body);
+THttpAnswer NotAllowed() {
+  THttpAnswer A = Text(405, "Only GET and HEAD: this console is read-only here.\n");
+  A.Fields.emplace_back("Allow", "GET, HEAD");
+  return A;
 }
 
 }  // namespace
 
-THttpFace::THttpFace(const TSnapshotBoard& Board, QObject* Parent) : QAbstractHttpServer(Parent), FBoard(Board) {
+THttpFace::THttpFace(const TSnapshotBoard& Board, QObject* Parent) : QObject(Parent), FBoard(Board) {
   FRoutes = {
       {"/", "text/html; charset=utf-8", [](const TServeSnapshot&, int64_t) { return QByteArray(LivePageHtml); }},
       {"/metrics", "text/plain; version=0.0.4; charset=utf-8",
@@ -47,6 +43,10 @@ THttpFace::THttpFace(const TSnapshotBoard& Board, QObject* Parent) : QAbstractHt
   };
 }
 
+void THttpFace::bind(TBoundedTcpServer* Server) {
+  Server->SetHandler([this](const THttpRequestHead& Request) { return Answer(Request); });
+}
+
 QByteArray THttpFace::Png(const QImage& Picture, uint64_t Generation, QByteArray& Cache, uint64_t& CacheGeneration) {
   if (Picture.isNull()) return {};
   if (CacheGeneration != Generation || Cache.isEmpty()) {
@@ -60,32 +60,27 @@ QByteArray THttpFace::Png(const QImage& Picture, uint64_t Generation, QByteArray
   return Cache;
 }
 
-bool THttpFace::handleRequest(const QHttpServerRequest& Request, QTcpSocket* Socket) {
-  const QString Path = Request.url().path();
+THttpAnswer THttpFace::Answer(const THttpRequestHead& Request) {
+  // "OPTIONS *" and CONNECT name no path of this face: they are methods it does not take.
+  if (Request.Path.isEmpty()) return NotAllowed();
   for (const TRoute& Route : FRoutes) {
-    if (Path != QLatin1String(Route.Path)) continue;
-    const QHttpServerRequest::Method Method = Request.method();
-    if (Method != QHttpServerRequest::Method::Get && Method != QHttpServerRequest::Method::Head) {
-      Answer(makeResponder(Request, Socket), Request, TStatus::MethodNotAllowed, "text/plain; charset=utf-8",
-             "Only GET and HEAD: this console is read-only here.\n", "Allow", "GET, HEAD");
-      return true;
-    }
+    if (Request.Path != Route.Path) continue;
+    if (Request.Method != "GET" && Request.Method != "HEAD") return NotAllowed();
     const std::shared_ptr<const TServeSnapshot> Snapshot = FBoard.Latest();
-    const QByteArray Body = Route.Body(*Snapshot, SteadyNowMs());
-    if (Body.isEmpty() && QByteArray(Route.ContentType) == "image/png") {
-      Answer(makeResponder(Request, Socket), Request, TStatus::ServiceUnavailable, "text/plain; charset=utf-8",
-             "Not drawn yet.\n", "Retry-After", "2");
-      return true;
+    THttpAnswer A;
+    A.ContentType = Route.ContentType;
+    A.Body = Route.Body(*Snapshot, SteadyNowMs());
+    if (A.Body.isEmpty() && A.ContentType == "image/png") {
+      A = Text(503, "Not drawn yet.\n");
+      A.Fields.emplace_back("Retry-After", "2");
+      return A;
     }
-    Answer(makeResponder(Request, Socket), Request, TStatus::Ok, Route.ContentType, Body,
-           Path == "/" ? "Content-Security-Policy" : "",
-           "default-src 'none'; img-src 'self'; connect-src 'self'; style-src 'unsafe-inline'; "
-           "script-src 'unsafe-inline'");
-    return true;
+    if (Request.Path == "/") {
+      A.Fields.emplace_back("Content-Security-Policy",
+                            "default-src 'none'; img-src 'self'; connect-src 'self'; style-src 'unsafe-inline'; "
+                            "script-src 'unsafe-inline'");
+    }
+    return A;
   }
-  return false;
-}
-
-void THttpFace::missingHandler(const QHttpServerRequest& Request, QTcpSocket* Socket) {
-  Answer(makeResponder(Request, Socket), Request, TStatus::NotFound, "text/plain; charset=utf-8", "Not found.\n");
+  return Text(404, "Not found.\n");
 }

@@ -2,6 +2,11 @@
 // The console program itself, started with --serve on a free loopback port and a data folder of
 // its own, offscreen; stopped when the test is done.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -57,6 +62,7 @@ class TConsoleProcess {
   TConsoleProcess& operator=(const TConsoleProcess&) = delete;
 
   bool Running() { return FProcess.state() == QProcess::Running; }
+  int64_t Pid() const { return FProcess.processId(); }
   // What the console said on stderr so far.
   std::string Errors() { return FErrors += FProcess.readAllStandardError().toStdString(); }
 

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QJsonDocument>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -204,6 +205,66 @@ TEST_F(HttpFace, RequestHeadIsBounded) {
   EXPECT_EQ(HttpGet(Port, "/metrics").Status, 200);
 }
 
+// Each request gets exactly one answer, the one RFC 9110/9112 asks for, and the connection
+// stays open or closes as the request says.
+TEST_F(HttpFace, EveryRequestGetsOneFittingAnswer) {
+  enum TAfter { KeptOpen, Closed };
+  const struct {
+    const char* Name;
+    std::string Request;
+    int Status;
+    TAfter After;
+  } Cases[] = {
+      {"plain GET", "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 200, KeptOpen},
+      {"empty lines before the request line", "\r\n\r\n\n\r\nGET /metrics HTTP/1.1\r\nHost: a\r\n\r\n", 200, KeptOpen},
+      {"bare line feeds", "GET /metrics HTTP/1.1\nHost: a\n\n", 200, KeptOpen},
+      {"absolute-form target", "GET http://127.0.0.1/metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 200, KeptOpen},
+      {"Connection: close", "GET /metrics HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", 200, Closed},
+      {"HTTP/1.0", "GET /metrics HTTP/1.0\r\n\r\n", 200, Closed},
+      {"HTTP/1.0 keep-alive", "GET /metrics HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", 200, KeptOpen},
+      {"Upgrade is ignored", "GET / HTTP/1.1\r\nHost: a\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n\r\n", 200,
+       KeptOpen},
+      {"OPTIONS *", "OPTIONS * HTTP/1.1\r\nHost: a\r\n\r\n", 405, KeptOpen},
+      {"CONNECT", "CONNECT 127.0.0.1:443 HTTP/1.1\r\nHost: 127.0.0.1:443\r\n\r\n", 405, KeptOpen},
+      {"space in the target", "GET /met rics HTTP/1.1\r\nHost: a\r\n\r\n", 400, Closed},
+      {"no version", "GET /metrics\r\nHost: a\r\n\r\n", 400, Closed},
+      {"not HTTP", "\x16\x03\x01\x02\x05\xfc\x03\x03\r\n\r\n", 400, Closed},
+      {"target not a path", "GET metrics HTTP/1.1\r\nHost: a\r\n\r\n", 400, Closed},
+      {"HTTP/9.9", "GET /metrics HTTP/9.9\r\nHost: a\r\n\r\n", 505, Closed},
+      {"HTTP/2.0", "GET /metrics HTTP/2.0\r\nHost: a\r\n\r\n", 505, Closed},
+      {"HTTP/1.1 without Host", "GET /metrics HTTP/1.1\r\n\r\n", 400, Closed},
+      {"two Host fields", "GET /metrics HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", 400, Closed},
+      {"space before the colon", "GET /metrics HTTP/1.1\r\nHost : a\r\n\r\n", 400, Closed},
+      {"folded field", "GET /metrics HTTP/1.1\r\nHost: a\r\nX-A: b\r\n c\r\n\r\n", 400, Closed},
+      {"empty lines beyond the head's bound", std::string(9000, '\n'), 400, Closed},
+      {"empty lines and a head beyond the bound",
+       std::string(4000, '\n') + "GET /metrics HTTP/1.1\r\nHost: a\r\nX: " + std::string(4500, 'x') + "\r\n\r\n", 431,
+       Closed},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    THttpConnection C(Port);
+    C.Send(K.Request);
+    const THttpReply R = C.Read(false, 3000);
+    EXPECT_EQ(R.Status, K.Status);
+    if (K.After == Closed) {
+      EXPECT_EQ(R.Headers.count("connection") ? R.Headers.at("connection") : "", "close");
+      EXPECT_TRUE(C.ClosedWithin(1000));
+      EXPECT_EQ(C.Pending(), "");  // nothing after the one answer
+    } else {
+      EXPECT_FALSE(C.ClosedWithin(200));
+      EXPECT_EQ(C.Pending(), "");
+      C.Send("GET /api/status HTTP/1.1\r\nHost: a\r\n\r\n");
+      EXPECT_EQ(C.Read().Status, 200);
+    }
+  }
+  // A closed connection gives back its place at once.
+  for (const auto Until = std::chrono::steady_clock::now() + 2s;
+       Face->OpenConnections() > 0 && std::chrono::steady_clock::now() < Until;)
+    std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(Face->OpenConnections(), 0);
+}
+
 struct HttpFaceBounds : HttpFace {
   void SetUp() override {
     TServeLimits L;
@@ -258,6 +319,64 @@ TEST_F(HttpFaceBounds, ConnectionsAreBounded) {
   const THttpReply R = Late.Read(false, 8000);
   EXPECT_EQ(R.Status, 200);
   EXPECT_LT(std::chrono::steady_clock::now() - Start, 6s);
+  EXPECT_LE(Face->OpenConnections(), 4);
+}
+
+// Empty lines before a request count against the head's time: a trickle of them gets 408 like
+// any head that does not come.
+TEST_F(HttpFaceBounds, EmptyLinesCountAgainstTheHeadsTime) {
+  THttpConnection Trickle(Port);
+  const auto Start = std::chrono::steady_clock::now();
+  THttpReply R;
+  while (std::chrono::steady_clock::now() - Start < 3s && !Trickle.ClosedWithin(50)) Trickle.Send("\r\n");
+  R = Trickle.Read(false, 100);
+  EXPECT_EQ(R.Status, 408);
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, 1500ms);
+}
+
+// Kept-alive connections share the places: clients beyond the bound that keep asking all get
+// answers, each answer says "Connection: close" while others wait, and a client that comes to
+// a full house of idle or stalling connections is answered without waiting for their timeouts.
+TEST_F(HttpFaceBounds, PlacesAreSharedFairly) {
+  {
+    std::atomic<bool> Stop{false};
+    constexpr int Clients = 10;
+    std::vector<int> Answers(Clients, 0);
+    std::vector<std::thread> Threads;
+    for (int K = 0; K < Clients; ++K) {
+      Threads.emplace_back([&, K] {
+        while (!Stop) {
+          THttpConnection C(Port);
+          while (!Stop) {
+            if (!C.Send("GET /metrics HTTP/1.1\r\nHost: a\r\n\r\n")) break;
+            const THttpReply R = C.Read(false, 2000);
+            if (R.Status == 200) ++Answers[K];
+            if (R.Status != 200 || R.Closed || (R.Headers.count("connection") && R.Headers.at("connection") == "close"))
+              break;
+          }
+        }
+      });
+    }
+    std::this_thread::sleep_for(2s);
+    Stop = true;
+    for (std::thread& T : Threads) T.join();
+    for (int K = 0; K < Clients; ++K) EXPECT_GT(Answers[K], 0) << "client " << K;
+  }
+  // A full house: two idle kept-alive connections and one that stalls in its head.
+  std::vector<std::unique_ptr<THttpConnection>> Held;
+  for (int K = 0; K < 2; ++K) {
+    Held.push_back(std::make_unique<THttpConnection>(Port));
+    Held.back()->Send("GET /metrics HTTP/1.1\r\nHost: a\r\n\r\n");
+    EXPECT_EQ(Held.back()->Read().Status, 200);
+  }
+  Held.push_back(std::make_unique<THttpConnection>(Port));
+  Held.back()->Send("GET /metrics HTTP/1.1\r\nHost:");
+  std::this_thread::sleep_for(100ms);
+  const auto Start = std::chrono::steady_clock::now();
+  EXPECT_EQ(HttpGet(Port, "/metrics").Status, 200);
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, 400ms);  // well before the 600 ms head time
+  // The stalling one gave way first.
+  EXPECT_TRUE(Held.back()->ClosedWithin(100));
   EXPECT_LE(Face->OpenConnections(), 4);
 }
 

@@ -154,8 +154,8 @@ double Percentile(std::vector<double> V, double P) {
 }
 
 // The exchange on real time keeps its 90 ms while a hundred clients ask for everything at once;
-// meanwhile a client that never finishes its request is cut off after 10 s, a head beyond 8 KiB
-// and a POST are refused by the program itself.
+// meanwhile a client that never finishes its request gives way to the crowd, and one alone is
+// cut off after 10 s; a head beyond 8 KiB and a POST are refused by the program itself.
 TEST_F(LiveConsole, ExchangeKeepsItsCadenceUnderAHundredClients) {
   TControllerPeer Peer;
   TConsoleProcess Console({"--controller", QString::fromStdString("127.0.0.1:" + Peer.Port()), "--talk"}, false);
@@ -185,9 +185,9 @@ TEST_F(LiveConsole, ExchangeKeepsItsCadenceUnderAHundredClients) {
     return In;
   };
 
-  THttpConnection Slow(Console.Port);
-  Slow.Send("GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n");
-  const auto SlowStart = TSteady::now();
+  // A client that never finishes its head; while the crowd below waits for places it gives way.
+  THttpConnection Stalling(Console.Port);
+  Stalling.Send("GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n");
 
   std::this_thread::sleep_for(1s);  // talking has begun
   const auto BaseFrom = TSteady::now();
@@ -211,6 +211,12 @@ TEST_F(LiveConsole, ExchangeKeepsItsCadenceUnderAHundredClients) {
     });
   for (std::thread& T : Clients) T.join();
   const auto LoadEnd = TSteady::now();
+  EXPECT_TRUE(Stalling.ClosedWithin(1000));
+  EXPECT_EQ(Stalling.Pending(), "");
+  // With nobody waiting, a slow client keeps its place until its 10 s are up.
+  THttpConnection Slow(Console.Port);
+  Slow.Send("GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+  const auto SlowStart = TSteady::now();
 
   const THttpReply Post = HttpGet(Console.Port, "/metrics", "POST");
   EXPECT_EQ(Post.Status, 405);

@@ -1,0 +1,57 @@
+#pragma once
+// One client connection of the bounded server: reads request heads in bounded portions, hands
+// each complete one to the server for its answer, skips a small body, and closes gracefully
+// (the answer written, then the write side shut and the rest read away).
+
+#include <QByteArray>
+#include <QObject>
+#include <cstdint>
+
+class QTcpSocket;
+class TBoundedTcpServer;
+
+class TServedConnection : public QObject {
+ public:
+  TServedConnection(TBoundedTcpServer& Server, QTcpSocket& Socket);
+
+  // The connection's turn has come: what waited is read now.
+  void StartServing();
+  QTcpSocket& Socket() const { return FSocket; }
+
+  enum class TState { Waiting, Reading, Closing, Gone };
+  TState State() const { return FState; }
+  // Bytes of a head (or a body) under way: a request has begun and not been answered.
+  bool RequestUnderWay() const { return FLeading > 0 || !FHead.isEmpty() || FBodyLeft > 0; }
+  int64_t Requests() const { return FRequests; }
+  // When the present phase began: the connection's start, the end of the previous head, the close.
+  int64_t PhaseStartMs() const { return FPhaseStartMs; }
+
+  // A bound ran out: 408 for a head under way, else the quiet close.
+  void TimedOut();
+  // Gives its slot to a waiting client now.
+  void GiveWay();
+  // Ends it at once (a close that lingered too long, a server going down).
+  void Abort();
+
+ private:
+  void Arrived();
+  bool Consume(const char* Bytes, qsizetype Size, qsizetype& Used);
+  void HeadComplete();
+  void Refuse(int Status, const char* Text);
+  void Send(const QByteArray& Bytes);
+  void BeginClose();
+  void ShutWriteSideWhenSent();
+  void Finish();
+
+  TBoundedTcpServer& FServer;
+  QTcpSocket& FSocket;
+  TState FState = TState::Waiting;
+  QByteArray FHead;
+  int64_t FLeading = 0;  // empty-line bytes before the request line
+  int FLineLength = 0;
+  int64_t FBodyLeft = 0;
+  int64_t FRequests = 0;
+  int64_t FPhaseStartMs = 0;
+  bool FWriteShut = false;
+  int64_t FDiscarded = 0;
+};
