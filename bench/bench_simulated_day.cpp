@@ -35,17 +35,16 @@ struct TSimulatedConsole {
     S.Controller.StepTicks = StepTicks;
     Simulator = std::make_unique<TBobSimulator>(S);
     Simulator->Bind("127.0.0.1", 0);
-    Console.Messages.ReceiveTimeOutMs = 0;
-    Console.UseDemoParameters = true;
     Console.FormCreate(Dir.Str(), "127.0.0.1", std::to_string(Simulator->Port()));
     Schedule.AfterSend = [this] { Simulator->ServiceOnce(); };
-    Console.Dispatch([this] { Console.Form.CbxTalk.SetChecked(true); });
+    Console.Dispatch([this] { Console.Form().CbxTalk.SetChecked(true); });
   }
   TTempDir Dir;
   TSimulatedClock Clock{TSimulatedClock::WallEpochMs()};
   TQtCanvas Canvas{MainWindowClientWidth, MainWindowClientHeight, 0xA6CAF0};
   TPosixUdpPortFactory Ports;
-  TConsole Console{Canvas, Clock, Ports};
+  // The simulator has answered before the tick; the demo set is made for its pendulum.
+  TConsole Console{Canvas, Clock, Ports, {.ReceiveTimeOutMs = 0, .UseDemoParameters = true}};
   TTimerSchedule Schedule{Console, Clock};
   std::unique_ptr<TBobSimulator> Simulator;
 };

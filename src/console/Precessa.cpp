@@ -25,6 +25,7 @@
 #include "logging/clock.h"
 #include "model/form_layout.h"
 #include "serve/serve.h"
+#include "serve/serve_config.h"
 #include "sim/bob_simulator.h"
 
 namespace {
@@ -36,7 +37,14 @@ std::unique_ptr<TBobSimulator> StartSimulator(const TConsoleOptions& Options, st
   S.Controller.Pendulum.LatitudeDeg = Options.SimLatitudeDeg;
   S.Controller.Pendulum.AmplitudeMm = Options.SimAmplitudeMm;
   S.Controller.Pendulum.EllipseMm = Options.SimEllipseMm;
+  S.Controller.Pendulum.AnisotropyPpm = Options.SimAnisotropyPpm;
+  S.Controller.Pendulum.AnisotropyAzimuthDeg = Options.SimAnisotropyAzimuthDeg;
+  S.Controller.Pendulum.RingTimeSeconds = Options.SimRingTimeSeconds;
+  S.Controller.Pendulum.ExpansionPpmPerK = Options.SimExpansionPpmPerK;
   S.Lockstep = Options.Speed >= 0;
+  // On simulated time a run of days is a trial of cures: 5 ms steps keep every pass time within
+  // a tick of the 1 ms steps at a third less of the processor's time.
+  if (S.Lockstep) S.Controller.StepTicks = 50;
   auto Simulator = std::make_unique<TBobSimulator>(S);
   if (!Simulator->Bind("127.0.0.1", 0, &Error)) return nullptr;
   return Simulator;
@@ -141,12 +149,20 @@ int main(int argc, char** argv) {
   // The read-only HTTP face, when asked for. Without it the console runs on as always.
   std::unique_ptr<TServe> Serve;
   if (!Options.ServePort.empty()) {
-    Serve = std::make_unique<TServe>(Console, &Canvas);
+    // TLS and users from the web configuration file; a file that cannot be honoured stops the
+    // face, which never falls back to serving openly.
+    TServeLimits Limits;
     std::string Error;
-    if (Serve->Start(Options.ServeHost, static_cast<uint16_t>(std::stoi(Options.ServePort)), Error)) {
+    if (!Options.ServeConfigFile.empty()) {
+      auto Security = std::make_shared<TServeSecurity>();
+      if (LoadServeConfig(Options.ServeConfigFile, *Security, Error)) Limits.Security = Security;
+    }
+    if (Error.empty()) Serve = std::make_unique<TServe>(Console, &Canvas, Limits);
+    if (Serve && Serve->Start(Options.ServeHost, static_cast<uint16_t>(std::stoi(Options.ServePort)), Error)) {
       const bool V6 = Options.ServeHost.find(':') != std::string::npos;
-      std::printf("Serving http://%s%s%s:%u/\n", V6 ? "[" : "", Options.ServeHost.c_str(), V6 ? "]" : "",
-                  static_cast<unsigned>(Serve->Port()));
+      const bool Tls = Limits.Security && Limits.Security->Tls;
+      std::printf("Serving %s://%s%s%s:%u/\n", Tls ? "https" : "http", V6 ? "[" : "", Options.ServeHost.c_str(),
+                  V6 ? "]" : "", static_cast<unsigned>(Serve->Port()));
       std::fflush(stdout);
     } else {
       const std::string Message = "cannot serve on " + Options.ServeHost + ":" + Options.ServePort + ": " + Error;

@@ -165,6 +165,14 @@ const std::vector<TOptionRow>& OptionRows() {
                 2000, false),
       SimOption("sim-ellipse", "MM", "its signed minor semi-axis, + counter-clockwise (default 0)",
                 &TConsoleOptions::SimEllipseMm, -2000, 2000, true),
+      SimOption("sim-anisotropy", "PPM", "its support's stiff axis swings faster by PPM (default 0)",
+                &TConsoleOptions::SimAnisotropyPpm, 0, 100000, true),
+      SimOption("sim-anisotropy-azimuth", "DEG", "the stiff axis, counter-clockwise from East (default 0)",
+                &TConsoleOptions::SimAnisotropyAzimuthDeg, -360, 360, true),
+      SimOption("sim-ring-time", "SECONDS", "a Charron ring damps its ellipse with that 1/e time (default none)",
+                &TConsoleOptions::SimRingTimeSeconds, 0, 1e9, true),
+      SimOption("sim-expansion", "PPM_PER_K", "its wire lengthens by that per kelvin (default 0)",
+                &TConsoleOptions::SimExpansionPpmPerK, -1000, 1000, true),
       {"speed",
        "",
        "N|max",
@@ -187,6 +195,15 @@ const std::vector<TOptionRow>& OptionRows() {
        [](TParseState& S, const std::string& V) {
          if (!ParseServeAddress(V, S.O.ServeHost, S.O.ServePort))
            return Fail(S, "--serve wants PORT or a numeric ADDRESS:PORT, not \"" + V + "\"");
+         return true;
+       }},
+      {"serve-config",
+       "",
+       "FILE",
+       {"TLS and users of the HTTP face, from an exporter web", "configuration file (as --web.config.file takes)"},
+       [](TParseState& S, const std::string& V) {
+         if (V.empty()) return Fail(S, "--serve-config wants a file");
+         S.O.ServeConfigFile = V;
          return true;
        }},
       {"help",
@@ -309,6 +326,7 @@ TParsedOptions ParseConsoleOptions(const std::vector<std::string>& Arguments) {
   // Faster than real time only against a simulator: the built-in one, or one named by address.
   if (O.Speed >= 0 && !O.Simulate && !State.ControllerGiven) Result.Error = "--speed needs --simulate or --controller";
   if (!O.Simulate && !State.SimSetting.empty()) Result.Error = State.SimSetting + " needs --simulate";
+  if (!O.ServeConfigFile.empty() && O.ServePort.empty()) Result.Error = "--serve-config needs --serve";
   return Result;
 }
 

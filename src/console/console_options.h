@@ -27,6 +27,13 @@ struct TConsoleOptions {
   double SimLatitudeDeg = 52.0;
   double SimAmplitudeMm = 230.0;
   double SimEllipseMm = 0.0;
+  // The simulated pendulum's flaws, each off at 0: a support stiffer along one azimuth (ppm of
+  // frequency, degrees counter-clockwise from East), a Charron ring's 1/e time for the ellipse,
+  // and the wire's expansion with the temperature.
+  double SimAnisotropyPpm = 0.0;
+  double SimAnisotropyAzimuthDeg = 0.0;
+  double SimRingTimeSeconds = 0.0;
+  double SimExpansionPpmPerK = 0.0;
   // Simulated time N times faster than real time; 0 as fast as the exchanges allow ("max");
   // < 0 real time on the wall clock.
   double Speed = -1.0;
@@ -34,6 +41,8 @@ struct TConsoleOptions {
   // ServePort is empty. Port "0" takes a free one.
   std::string ServeHost;
   std::string ServePort;
+  // The exporter web configuration file (TLS and users) of the HTTP face; "" serves plain HTTP.
+  std::string ServeConfigFile;
   bool ShowHelp = false;
   bool ShowVersion = false;
 };

@@ -62,6 +62,17 @@ TEST(ConsoleOptions, SimulatorAndSpeed) {
   EXPECT_DOUBLE_EQ(P.Options.Speed, 0);  // as fast as possible
   EXPECT_DOUBLE_EQ(ParseConsoleOptions({"--speed", "60"}).Options.Speed, 60);
   EXPECT_LT(ParseConsoleOptions({}).Options.Speed, 0);  // real time
+  // The simulated pendulum's flaws, each off unless given.
+  const TParsedOptions F = ParseConsoleOptions({"--simulate", "--sim-anisotropy", "10", "--sim-anisotropy-azimuth",
+                                                "30", "--sim-ring-time", "600", "--sim-expansion", "17"});
+  EXPECT_EQ(F.Error, "");
+  EXPECT_DOUBLE_EQ(F.Options.SimAnisotropyPpm, 10);
+  EXPECT_DOUBLE_EQ(F.Options.SimAnisotropyAzimuthDeg, 30);
+  EXPECT_DOUBLE_EQ(F.Options.SimRingTimeSeconds, 600);
+  EXPECT_DOUBLE_EQ(F.Options.SimExpansionPpmPerK, 17);
+  EXPECT_DOUBLE_EQ(P.Options.SimAnisotropyPpm + P.Options.SimRingTimeSeconds + P.Options.SimExpansionPpmPerK, 0);
+  // The web face's TLS and users come with the face.
+  EXPECT_EQ(ParseConsoleOptions({"--serve", "0", "--serve-config", "web.yml"}).Options.ServeConfigFile, "web.yml");
   // An external simulator in lockstep is reached with --controller.
   EXPECT_EQ(ParseConsoleOptions({"--controller", "127.0.0.1:8888", "--speed", "max"}).Error, "");
 }
@@ -104,6 +115,10 @@ TEST(ConsoleOptions, MessagesNameTheArgument) {
       {{"--quit-after", "soon"}, "--quit-after wants a number of seconds, not \"soon\""},
       {{"--sim-amplitude", "0", "--simulate"}, "--sim-amplitude does not take \"0\""},
       {{"--sim-ellipse", "3"}, "--sim-ellipse needs --simulate"},
+      {{"--sim-ring-time", "600"}, "--sim-ring-time needs --simulate"},
+      {{"--simulate", "--sim-anisotropy", "-1"}, "--sim-anisotropy does not take \"-1\""},
+      {{"--simulate", "--sim-expansion", "abc"}, "--sim-expansion does not take \"abc\""},
+      {{"--serve-config", "web.yml"}, "--serve-config needs --serve"},
       {{"--speed", "2"}, "--speed needs --simulate or --controller"},
       {{"--simulate", "--controller", "127.0.0.1"}, "--simulate and --controller exclude each other"},
       {{"-x"}, "unknown option \"-x\""},

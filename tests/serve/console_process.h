@@ -46,8 +46,8 @@ class TConsoleProcess {
       if (FErrors.find("cannot serve") != std::string::npos) break;
       while (FProcess.canReadLine()) {
         const std::string Line = FProcess.readLine().toStdString();
-        const std::string Prefix = "Serving http://127.0.0.1:";
-        if (Line.rfind(Prefix, 0) == 0) Port = static_cast<uint16_t>(std::stoi(Line.substr(Prefix.size())));
+        for (const std::string Prefix : {"Serving http://127.0.0.1:", "Serving https://127.0.0.1:"})
+          if (Line.rfind(Prefix, 0) == 0) Port = static_cast<uint16_t>(std::stoi(Line.substr(Prefix.size())));
       }
     }
   }

@@ -9,11 +9,12 @@
 #include <memory>
 
 #include "console/console_rig.h"
+#include "console_process.h"
 #include "http_client.h"
 #include "promtool.h"
 #include "serve/basic_auth.h"
+#include "serve/serve.h"
 #include "serve/serve_config.h"
-#include "serve/u_serve.h"
 
 namespace {
 
@@ -200,6 +201,24 @@ TEST_F(WebFace, ClientCertificatesAreRequiredWhenAsked) {
   const TCurl WithCert =
       Curl(Trust + QStringList{"--cert", Files.Q("console.crt"), "--key", Files.Q("console.key")}, Https("/metrics"));
   EXPECT_EQ(WithCert.Status, 200) << WithCert.Head;
+}
+
+// The console program takes the file with --serve-config: it serves HTTPS to the keeper only, and
+// a file it cannot honour keeps the face off, never open, while the console runs on.
+TEST_F(WebFace, TheConsoleProgramServesOnlyWhatItsFileAllows) {
+  WriteFile(Files.Path("web.yml"), Files.Config());
+  TConsoleProcess Secure({"--serve-config", Files.Q("web.yml")}, false);
+  ASSERT_NE(Secure.Port, 0) << Secure.Errors();
+  Port = Secure.Port;
+  const QStringList Trust = {"--cacert", Files.Q("console.crt")};
+  EXPECT_EQ(Curl(Trust + QStringList{"-u", "keeper:swing on"}, Https("/metrics")).Status, 200);
+  EXPECT_EQ(Curl(Trust, Https("/metrics")).Status, 401);
+
+  WriteFile(Files.Path("broken.yml"), "tls_server_config:\n  cert_file: missing.crt\n  key_file: missing.key\n");
+  TConsoleProcess Refused({"--serve-config", Files.Q("broken.yml")}, false);
+  EXPECT_EQ(Refused.Port, 0);
+  EXPECT_THAT(Refused.Errors(), HasSubstr("cannot serve on 127.0.0.1:0: "));
+  EXPECT_TRUE(Refused.Running());
 }
 
 }  // namespace

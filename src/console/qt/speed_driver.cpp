@@ -5,8 +5,11 @@
 #include <cmath>
 
 namespace {
-// Wall time one slice may take before the windows get their turn.
+// Wall time one slice may take before the windows get their turn; as fast as the exchanges
+// allow, the windows are brought up to date ten times a second, which still reads as live and
+// leaves the processor to the pendulum.
 constexpr int64_t SliceMs = 30;
+constexpr int64_t MaxSpeedSliceMs = 100;
 
 int64_t SteadyMs() {
   using namespace std::chrono;
@@ -33,7 +36,7 @@ void TSpeedDriver::Start() {
 }
 
 void TSpeedDriver::Wake() {
-  const int64_t SliceEnd = SteadyMs() + SliceMs;
+  const int64_t SliceEnd = SteadyMs() + (FSpeed > 0 ? SliceMs : MaxSpeedSliceMs);
   const auto InSlice = [SliceEnd] { return SteadyMs() < SliceEnd; };
   int64_t Target = FQuitAt;
   if (FSpeed > 0) {
