@@ -47,20 +47,20 @@ int TPosixUdpPort::RecvBufferEx(uint8_t* Buffer, int MaxLength, int TimeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto Deadline = Clock::now() + std::chrono::milliseconds(TimeoutMs);
   for (;;) {
-    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - Clock::now()).count();
-    pollfd P{FFd, POLLIN, 0};
-    const int Ready = ::poll(&P, 1, Left > 0 ? static_cast<int>(Left) : 0);
-    if (Ready < 0 && errno == EINTR) continue;
-    if (Ready <= 0) return -1;
-    // MSG_TRUNC makes recv report the datagram's whole length even when it is cut.
+    // A report that has arrived is taken at once; only then is it waited for. MSG_TRUNC makes
+    // recv report the datagram's whole length even when it is cut.
     const ssize_t N = ::recv(FFd, Buffer, static_cast<size_t>(MaxLength), MSG_TRUNC | MSG_DONTWAIT);
     if (N >= 0) return static_cast<int>(N);
-    if (errno == EINTR || errno == EAGAIN || errno == ECONNREFUSED) {
-      // An ICMP "port unreachable" from an earlier send; wait on for a real datagram.
-      if (Clock::now() >= Deadline) return -1;
-      continue;
-    }
-    return -1;
+    if (errno != EINTR && errno != EAGAIN && errno != ECONNREFUSED) return -1;
+    // Nothing yet, or an ICMP "port unreachable" from an earlier send: wait on for a real
+    // datagram while time is left.
+    if (errno == EINTR) continue;
+    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - Clock::now()).count();
+    if (Left <= 0) return -1;
+    pollfd P{FFd, POLLIN, 0};
+    const int Ready = ::poll(&P, 1, static_cast<int>(Left));
+    if (Ready < 0 && errno == EINTR) continue;
+    if (Ready <= 0) return -1;
   }
 }
 
