@@ -9,6 +9,8 @@
 #include <numbers>
 #include <vector>
 
+#include "console/position_presenter.h"
+#include "console/report_presenter.h"
 #include "displays/canvas_qt.h"
 #include "displays/u_compass.h"
 #include "link/report_decoding.h"
@@ -59,6 +61,7 @@ struct TBenchMeasurement {
   void ProcessNext() {
     Reports[Next].CopyTo(Image.InMessage);
     Image.InMessage[ReportOffset::MessageNumber] = Image.PrevMessageNumber;
+    PositionPresenter.ReadChangedFields();
     Handling.ProcessInMessage();
     Next = (Next + 1) % Reports.size();
   }
@@ -82,8 +85,10 @@ struct TBenchMeasurement {
       Logging};
   TCompass Compass;
   TCalcQuadrature Quadrature{Image};
-  TCalcPosition Position{Image, P, F, Logging, Quadrature, Canvas, Compass};
-  TReportHandling Handling{Image, P, F, LargeADC, Logging, TimeDisplay, Position};
+  TCalcPosition Position{Image, P, Quadrature};
+  TPositionPresenter PositionPresenter{F, P, Canvas, Compass};
+  TReportPresenter Presenter{F, LargeADC, P, PositionPresenter};
+  TReportHandling Handling{Image, P, F.Memo, Logging, TimeDisplay, Position, Presenter};
   std::vector<TReportBuilder> Reports;
   size_t Next = 0;
 };

@@ -101,11 +101,14 @@ TConsole::TConsole(TCanvas& Canvas, const TClock& Clock, TUdpPortFactory& Ports,
       FFrequencyWordAdoption(FParameters, FForm, FDrive, FLogging, FImage),
       FCommandMessage(FParameters, FImage, FLogging),
       FQuadrature(FImage),
-      FPosition(FImage, FParameters, FForm, FLogging, FQuadrature, Canvas, FCompassPanel.Compass),
-      FReportHandling(FImage, FParameters, FForm, FFrmLargeADC, FLogging, FTimeDisplayPanel, FPosition),
+      FPosition(FImage, FParameters, FQuadrature),
+      FPositionPresenter(FForm, FParameters, Canvas, FCompassPanel.Compass),
+      FReportPresenter(FForm, FFrmLargeADC, FParameters, FPositionPresenter),
+      FReportHandling(FImage, FParameters, FForm.Memo, FLogging, FTimeDisplayPanel, FPosition, FReportPresenter),
       FMessages(TMessagesUnits{FImage, FParameters, FForm, FTimeStrings, FLogging, FCommandMessage, FParameterHandling,
                                FCompassPanel, FTimeDisplayPanel, Ports,
                                [this] {
+                                 FPositionPresenter.ReadChangedFields();
                                  if (FReportHandling.ProcessInMessage()) FFrequencyWordAdoption.ReportHandled();
                                }}),
       FPrecession(FImage, FLogging, FForm, FFrmPrecession, FPrecessionFigures, Clock) {

@@ -15,7 +15,9 @@
 #include "analysis/precession_figures.h"
 #include "console/console_settings.h"
 #include "console/form_precession.h"
+#include "console/position_presenter.h"
 #include "console/precession_monitor.h"
+#include "console/report_presenter.h"
 #include "displays/canvas.h"
 #include "displays/compass_panel.h"
 #include "displays/u_timedisplay.h"
@@ -118,6 +120,8 @@ class TConsole {
   TCommandMessage FCommandMessage;
   TCalcQuadrature FQuadrature;
   TCalcPosition FPosition;
+  TPositionPresenter FPositionPresenter;
+  TReportPresenter FReportPresenter;
   TReportHandling FReportHandling;
   TMessages FMessages;
   int32_t FDaysOfOperation = 0;

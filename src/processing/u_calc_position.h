@@ -1,26 +1,25 @@
 #pragma once
 // Position processing: every report's four position-sensor readings become a normalised
-// position of the bob (north and east positive, -1..1), corrected for the sensors' zero and
-// plotted on the compass. Swing by swing it finds the farthest point and from its running
-// average the precession angle of the swing plane, averages the centre-pass position into the
-// swing ellipse's minor axis, measures the major axis, converts both to mm, takes the half-swing
-// snapshots of the pass times and writes one data-log record per full swing.
+// position of the bob (north and east positive, -1..1), corrected for the sensors' zero. Swing by
+// swing it finds the farthest point and from its running average the precession angle of the
+// swing plane, averages the centre-pass position into the swing ellipse's minor axis, measures
+// the major axis, converts both to mm and takes the half-swing snapshots of the pass times. It
+// returns the report's geometry, which says when a full swing's data record is due; it neither
+// shows nor draws nor logs.
 //
 // A full swing runs from one centre pass that starts a first half swing (SeenCenter1) to the
 // next; the data record comes at the centre pass half a swing later (SeenCenter2). Both passes
 // are those of the detector that synchronises the drive.
 //
-// With CalibratePMS on, the compass shows the four raw readings against their common target
-// instead, and all position work rests (the snapshots and records still follow the passes).
+// With CalibratePMS on, only the four raw readings against their common target are given, and
+// all position work rests (the snapshots and records still follow the passes). The zero
+// correction's weight is the parameter PMSZeroAverageFactor as it stands at the centre pass.
 
 #include <cstdint>
 
-#include "displays/canvas.h"
-#include "displays/u_compass.h"
-#include "logging/u_logging.h"
-#include "model/form_main.h"
 #include "model/parameter_set.h"
 #include "model/process_image.h"
+#include "processing/swing_geometry.h"
 #include "processing/u_calc_quadrature.h"
 
 // Weight of the newest value in the running averages of the farthest point and the centre-pass
@@ -31,17 +30,11 @@ inline constexpr int32_t TARGETGAINCALIBRATION = 700;
 
 class TCalcPosition {
  public:
-  // Form is the canvas the compass draws on (its calibration view re-initialises the compass
-  // there); Compass is the main window's compass.
-  TCalcPosition(TProcessImage& Image, TParameterSet& Parameters, TFormMain& FrmMain, TLogging& Logging,
-                TCalcQuadrature& Quadrature, TCanvas& Form, TCompass& Compass);
+  TCalcPosition(TProcessImage& Image, const TParameterSet& Parameters, TCalcQuadrature& Quadrature);
 
   // Normalised position of the current report (after the zero correction when it is on).
   double PosNS = 0.0;
   double PosEW = 0.0;
-  // The position plotted by the previous report, to erase it.
-  double PrevPosNS = 0.0;
-  double PrevPosEW = 0.0;
   // Uncorrected positions summed since the last zero-correction update.
   double SumPosNS = 0.0;
   double SumPosEW = 0.0;
@@ -62,40 +55,25 @@ class TCalcPosition {
   double EllipseMajorAxis_PMS = 0.0;
   double EllipseRatio_Percent = 0.0;
   double EllipseCalibrationFactor_Auto = 0.0;  // mm per normalised unit
-  uint16_t CompassCalibrationScale = 0;
-  // The plotting scale: the compass-scale field, times 4 when enlarged.
-  uint16_t CompassScale = 0;
 
-  // Once per handled report, after the pass rules; consumes SeenCenter.
-  void ProcessPositionData();
+  // Once per handled report, after the pass rules; consumes SeenCenter. When the result says
+  // SwingComplete, the caller writes the data record (once it has shown the geometry).
+  TSwingGeometry ProcessPositionData();
 
  private:
-  void CalibrationView();
+  void CalibrationReadings(TSwingGeometry& G) const;
   void NormalisedPosition();
-  void ZeroCorrection();
-  void ReadCompassScale();
-  void PlotCurrentPoint();
+  void ZeroCorrection(TSwingGeometry& G);
   // Starts a new farthest-point search; the largest squared distance of the search it ends.
-  double CenterPass();
-  void FarthestPoint();
-  void Ellipse(double LargestDistanceSquared);
+  double CenterPass(TSwingGeometry& G);
+  void FarthestPoint(TSwingGeometry& G);
+  void Ellipse(double LargestDistanceSquared, TSwingGeometry& G);
   void HalfSwingSnapshots();
-  // A position scaled to compass pixels, halves to even.
-  int32_t Scaled(double Value) const;
 
   TProcessImage& FImage;
-  TParameterSet& FParameters;
-  TFormMain& FFrmMain;
-  TLogging& FLogging;
+  const TParameterSet& FParameters;
   TCalcQuadrature& FQuadrature;
-  TCanvas& FForm;
-  TCompass& FCompass;
 };
-
-// The compass scale written in Text, held within 0..65535 (a number beyond the 32-bit range
-// too, at the end its sign points to; text that is not a number reads as 0), times 4 when
-// Enlarge, held at 65535.
-uint16_t CompassScaleFromText(const std::string& Text, bool Enlarge);
 
 // (A - B) / (A + B) of two opposite sensors, 0 when both read 0.
 double NormalisedPair(uint16_t A, uint16_t B);

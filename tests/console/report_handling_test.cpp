@@ -1,6 +1,6 @@
-// Handling of accepted reports through ProcessInMessage: reports built field by field walk the
-// pendulum through passes and swings, and the fields, indicators, logs, memo and time display
-// are checked against values worked out by hand.
+// Handling of accepted reports through ProcessInMessage, shown by the console's presenters:
+// reports built field by field walk the pendulum through passes and swings, and the fields,
+// indicators, logs, memo and time display are checked against values worked out by hand.
 
 #include "link/report_handling.h"
 
@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "console/position_presenter.h"
+#include "console/report_presenter.h"
 #include "displays/canvas_qt.h"
 #include "displays/u_compass.h"
 #include "link/report_decoding.h"
@@ -45,6 +47,7 @@ struct THandlingRig {
   bool Feed(TReportBuilder R) {
     R.Number(Image.PrevMessageNumber);
     R.CopyTo(Image.InMessage);
+    PositionPresenter.ReadChangedFields();
     return Handling.ProcessInMessage();
   }
 
@@ -85,8 +88,10 @@ struct THandlingRig {
       Logging};
   TCompass Compass;
   TCalcQuadrature Quadrature{Image};
-  TCalcPosition Position{Image, P, F, Logging, Quadrature, Canvas, Compass};
-  TReportHandling Handling{Image, P, F, LargeADC, Logging, TimeDisplay, Position};
+  TCalcPosition Position{Image, P, Quadrature};
+  TPositionPresenter PositionPresenter{F, P, Canvas, Compass};
+  TReportPresenter Presenter{F, LargeADC, P, PositionPresenter};
+  TReportHandling Handling{Image, P, F.Memo, Logging, TimeDisplay, Position, Presenter};
   size_t MemoStart = 0;
 };
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "processing/position_rig.h"
+#include "console/position_rig.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "processing/position_rig.h"
+#include "console/position_rig.h"
 
 namespace {
 
@@ -89,6 +89,34 @@ TEST_F(PositionSwingTest, TheZeroCorrectionFollowsTheMeanPositionOfEachFullSwing
     EXPECT_EQ(R.Position.SumPosNS, 0.0);
     EXPECT_EQ(R.Position.SumPosEW, 0.0);
   }
+}
+
+// The weight is read from its field only when the field's text changes: a value the parameter
+// set gets otherwise ("Change Parms", a parameter file) holds until the operator edits the field,
+// and the edit takes effect at the next centre pass without "Change Parms".
+TEST_F(PositionSwingTest, TheZeroCorrectionWeightIsReadFromItsFieldOnlyWhenTheFieldChanges) {
+  // Each swing: an opening pass at NS 0.1, then the closing pass; the mean of the closed swing is
+  // 0.1, so the correction moves by the weight times its distance to 0.1.
+  auto Swing = [this] {
+    Feed({.NS = 0.1, .SeenCenter = true});
+    Feed({.NS = 0.1, .HalfSwing = false});
+  };
+  Swing();
+  EXPECT_EQ(P.PMSZeroAverageFactor, 0.1);
+  EXPECT_DOUBLE_EQ(Position.AvZeroCorrectionNS, 0.01);
+
+  P.PMSZeroAverageFactor = 0.5;  // the text still says "0.1"
+  Swing();
+  EXPECT_EQ(P.PMSZeroAverageFactor, 0.5);
+  EXPECT_DOUBLE_EQ(Position.AvZeroCorrectionNS, 0.055);
+
+  F.TbxPMSZeroAverageFactor.Text = "1";
+  Feed({.NS = 0.1, .HalfSwing = false});
+  EXPECT_EQ(P.PMSZeroAverageFactor, 1.0);
+  EXPECT_DOUBLE_EQ(Position.AvZeroCorrectionNS, 0.055);  // no centre pass yet
+  Swing();
+  EXPECT_DOUBLE_EQ(Position.AvZeroCorrectionNS, 0.1);
+  EXPECT_EQ(F.TbxAutoZeroNS.Text, " 0.10000");
 }
 
 // The bob swings north-south only, 0.4 sin(phase) about the centre, 40 reports a swing evenly
@@ -342,14 +370,14 @@ TEST_F(PositionSwingTest, TheCalibrationViewSuspendsPositionWorkButNotTheSnapsho
   EXPECT_EQ(Quadrature.QPoints, QPoints);
   EXPECT_EQ(F.TbxPosNS.Text, PosText);
   EXPECT_FALSE(Position.FoundFarthest);
-  EXPECT_EQ(Position.CompassCalibrationScale, 2);
+  EXPECT_EQ(Presenter.CompassCalibrationScale, 2);
   EXPECT_EQ(Image.TPassCenter_Cap_HfSw2, 1234);
   EXPECT_EQ(DataRecords().size(), 1u);
   EXPECT_EQ(F.TbxTargetGainCalibration.Text, " 700");
 
   P.Enlarge = true;
   Feed({});
-  EXPECT_EQ(Position.CompassCalibrationScale, 10);
+  EXPECT_EQ(Presenter.CompassCalibrationScale, 10);
 
   // Switched off again, the sums carry on where they stopped.
   P.CalibratePMS = false;
@@ -378,7 +406,7 @@ TEST_F(PositionSwingTest, ThePlottingScaleIsReadOnEveryReportAndHeldWithinSixtee
     F.TbxCompassScale.Text = C.Text;
     P.Enlarge = C.Enlarge;
     EXPECT_NO_THROW(Feed({.NS = 0.1}));
-    EXPECT_EQ(Position.CompassScale, C.Scale);
+    EXPECT_EQ(Presenter.CompassScale, C.Scale);
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Position processing with everything it works on: a process image, parameter set, main-window
-// model, logs in a temporary directory, quadrature analysis and a compass drawn on an offscreen
-// surface of the main window's size. Reports are given as the positions the sensors show.
+// Position processing and its presenter with everything they work on: a process image, parameter
+// set, main-window model, logs in a temporary directory, quadrature analysis and a compass drawn
+// on an offscreen surface of the main window's size. Reports are given as the positions the
+// sensors show; each is processed, shown and its swing record written as report handling does.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/position_presenter.h"
 #include "displays/canvas_qt.h"
 #include "displays/u_compass.h"
 #include "logging/clock.h"
@@ -67,7 +69,7 @@ struct TPositionRig {
     Image.PositionCounter = R.Counter;
     Image.HalfSwing = R.HalfSwing;
     Image.SeenCenter = R.SeenCenter;
-    Position.ProcessPositionData();
+    Process();
   }
   // Raw readings, in the first half swing, no centre pass.
   void FeedSensors(uint16_t North, uint16_t South, uint16_t East, uint16_t West) {
@@ -77,7 +79,13 @@ struct TPositionRig {
     Image.ADC_West = West;
     Image.HalfSwing = true;
     Image.SeenCenter = false;
-    Position.ProcessPositionData();
+    Process();
+  }
+  void Process() {
+    Presenter.ReadChangedFields();
+    const TSwingGeometry Geometry = Position.ProcessPositionData();
+    Presenter.Show(Geometry);
+    if (Geometry.SwingComplete) Logging.LogData();
   }
 
   // The data log's records (after the header and the column titles), split at the commas; field
@@ -107,5 +115,6 @@ struct TPositionRig {
   TQtCanvas Canvas{MainWindowClientWidth, MainWindowClientHeight, SkyBlue};
   TCompass Compass;
   TCalcQuadrature Quadrature{Image};
-  TCalcPosition Position{Image, P, F, Logging, Quadrature, Canvas, Compass};
+  TCalcPosition Position{Image, P, Quadrature};
+  TPositionPresenter Presenter{F, P, Canvas, Compass};
 };
