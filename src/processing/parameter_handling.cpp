@@ -107,7 +107,7 @@ std::string TParameterHandling::FileContent() const {
 
 void TParameterHandling::WriteParametersToFile() {
   ReadParametersFromTextBoxes();
-  ReplaceFileAtomically(P.ParameterFileName, FileContent());
+  FLogging.ReplaceFile(P.ParameterFileName, FileContent());
 }
 
 bool TParameterHandling::RejectFile(const std::string& Problem) {
