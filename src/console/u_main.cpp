@@ -111,6 +111,13 @@ TConsole::TConsole(TCanvas& Canvas, const TClock& Clock, TUdpPortFactory& Ports,
       FPrecession(FImage, FLogging, FForm, FFrmPrecession, FPrecessionFigures, Clock) {
   OnError = [](const std::string& Message) { std::fprintf(stderr, "%s\n", Message.c_str()); };
   FLogging.OnMemo = [this](const std::string& Line) { FForm.MemoAdd(Cut255(Line)); };
+  // A log line that cannot be written is kept, and the handler that wrote it goes on; the first
+  // such line is told like any error.
+  FLogging.OnWriteError = [this](const std::string& Error) {
+    const std::string Message = "Error: " + Error;
+    FForm.MemoAdd(Cut255(Message));
+    if (OnError) OnError(Message);
+  };
   FMessages.ReceiveTimeOutMs = FSettings.ReceiveTimeOutMs;
   FPrecession.OptionLatitudeDeg = FSettings.OptionLatitudeDeg;
   FPrecession.SimulatedLatitudeDeg = FSettings.SimulatedLatitudeDeg;

@@ -134,7 +134,10 @@ void TLogging::AppendLine(const std::string& FileName, std::string_view Separato
     FDroppedBefore = FBacklog.Dropped();
   }
   FBacklog.Keep({FileName, std::move(Line), Kind});
-  if (Starting) throw EInOutError(ErrorText(What, FileName, Err));
+  if (!Starting) return;
+  const std::string Message = ErrorText(What, FileName, Err);
+  if (!OnWriteError) throw EInOutError(Message);
+  OnWriteError(Message);
 }
 
 void TLogging::Written(TLogLineKind Kind) {

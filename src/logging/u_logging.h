@@ -4,8 +4,9 @@
 // opened, appended and closed on its own so other programs can read the files while the run goes
 // on. A line that cannot be written leaves nothing half-written: it is kept in memory, in order,
 // and written before any later line of its file once writing works again (at the next line or
-// the next RetryPending). The first line that fails raises EInOutError; the lines after it, while
-// some are still kept, fail in silence. When every kept line is written the event log and the memo
+// the next RetryPending). The first line that fails is told to OnWriteError (or, without one,
+// raises EInOutError); the lines after it, while some are still kept, fail in silence, and the
+// caller's next lines are kept in turn. When every kept line is written the event log and the memo
 // get one line about the spell.
 
 #include <cstdint>
@@ -39,6 +40,8 @@ class TLogging {
   uint64_t WriteErrors = 0;
   // Hears the memo lines of the logs (the end of a spell of failed writes).
   std::function<void(const std::string&)> OnMemo;
+  // Hears the error of the first line that fails after writing worked; empty: it is raised.
+  std::function<void(const std::string&)> OnWriteError;
   // Hear of each swing record after it is written (the image still holds the swing's figures).
   TSwingListeners SwingListeners;
 
