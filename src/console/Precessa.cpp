@@ -132,9 +132,10 @@ int main(int argc, char** argv) {
   TConsole Console(Canvas, Clock, Ports, ConsoleSettings(Options, Simulator != nullptr, SimulatedClock));
   TMainWindow Window(Console, Canvas);
 
-  if (!Data.Memo.empty()) {
-    Console.Form().MemoAdd(Data.Memo);
-    std::fprintf(stderr, "%s: %s\n", Program.c_str(), Data.Memo.c_str());
+  for (const std::string& Line : {Data.Memo, DataLock.NotTaken()}) {
+    if (Line.empty()) continue;
+    Console.Form().MemoAdd(Line);
+    std::fprintf(stderr, "%s: %s\n", Program.c_str(), Line.c_str());
   }
   // A controller named by its host name: looked up once, the address found kept for the run.
   const TControllerAddress Controller = LookUpController(Options.ControllerHost, Options.ControllerPort);

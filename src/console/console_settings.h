@@ -15,7 +15,8 @@ struct TConsoleSettings {
   // without a site file); NaN: none.
   double OptionLatitudeDeg = UnknownFigure;
   double SimulatedLatitudeDeg = UnknownFigure;
-  // Steady seconds for the precession's swing times; empty: the console clock's local time.
+  // Steady seconds for the precession's swing times and the link's intervals (a silent link, the
+  // minute between "Ignored ..." lines); empty: the console clock's local time.
   std::function<double()> SwingSeconds = {};
   // Beside the simulated pendulum: without a usable parameter file the start-up takes the demo
   // set made for that pendulum instead of the defaults (and stores it as the file).

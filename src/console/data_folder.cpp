@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -57,17 +58,27 @@ TDataFolderLock::~TDataFolderLock() {
 }
 
 bool TDataFolderLock::Take(const std::string& Dir, std::string& Error) {
+  FNotTaken.clear();
+  const fs::path LogFiles = fs::path(Dir) / "LogFiles";
+  const fs::path Name = LogFiles / "precessa.lock";
+  const auto NotTaken = [&](const std::string& Why) {
+    FNotTaken =
+        "No lock on the data folder (" + Name.string() + ": " + Why + "): a second console on it would not be kept out";
+    return true;
+  };
   std::error_code Ec;
-  fs::create_directories(Dir, Ec);  // a --data-dir may not exist yet; the start-up makes it too
-  const fs::path Name = fs::path(Dir) / "precessa.lock";
-  const int Fd = ::open(Name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (Fd < 0) return true;
+  fs::create_directories(LogFiles, Ec);  // a --data-dir may not exist yet; the start-up makes it too
+  int Fd = ::open(Name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A lock file that is there but cannot be written still holds a lock.
+  const int OpenErr = errno;
+  if (Fd < 0) Fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) return NotTaken(Ec ? Ec.message() : std::strerror(OpenErr));
   if (::flock(Fd, LOCK_EX | LOCK_NB) != 0) {
     const int Err = errno;
     char Holder[32] = {};
     const ssize_t N = ::pread(Fd, Holder, sizeof Holder - 1, 0);
     ::close(Fd);
-    if (Err != EWOULDBLOCK) return true;
+    if (Err != EWOULDBLOCK) return NotTaken(std::strerror(Err));
     std::string Pid(Holder, N > 0 ? static_cast<size_t>(N) : 0);
     while (!Pid.empty() && (Pid.back() == '\n' || Pid.back() == ' ')) Pid.pop_back();
     Error = "another console" + (Pid.empty() ? std::string() : " (process " + Pid + ")") + " uses the data folder " +

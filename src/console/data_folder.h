@@ -23,8 +23,9 @@ TDataFolder ChooseDataFolder(const std::string& Given, const std::string& ExeDir
                              bool Simulated = false);
 
 // Holds the data folder for one console: a second console on the same folder would write into the
-// same log files and command the same controller. The hold is an advisory lock on a file in the
-// folder and ends with the process, however it ends.
+// same log files and command the same controller. The hold is an advisory lock on
+// "LogFiles/precessa.lock" (where the console must write anyway) and ends with the process,
+// however it ends.
 class TDataFolderLock {
  public:
   TDataFolderLock() = default;
@@ -32,13 +33,16 @@ class TDataFolderLock {
   TDataFolderLock(const TDataFolderLock&) = delete;
   TDataFolderLock& operator=(const TDataFolderLock&) = delete;
 
-  // True when this console holds the folder now, or when the folder cannot hold a lock file at all
-  // (a folder that cannot be written is told by the start-up's own error lines). False, with
-  // Error set, only when another console holds it.
+  // True when this console holds the folder now, or when the lock cannot be taken for any reason
+  // but another holder: then NotTaken() says why, for the memo and stderr. False, with Error set,
+  // only when another console holds it.
   bool Take(const std::string& Dir, std::string& Error);
+  // Why the last Take could not take the lock although no other console holds it; "" otherwise.
+  const std::string& NotTaken() const { return FNotTaken; }
 
  private:
   int FFd = -1;
+  std::string FNotTaken;
 };
 
 // Why the executable's folder cannot hold the logs: "" when it can. Such a folder is either not

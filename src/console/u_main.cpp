@@ -113,10 +113,21 @@ TConsole::TConsole(TCanvas& Canvas, const TClock& Clock, TUdpPortFactory& Ports,
                                }}),
       FPrecession(FImage, FLogging, FForm, FFrmPrecession, FPrecessionFigures, Clock) {
   OnError = [](const std::string& Message) { std::fprintf(stderr, "%s\n", Message.c_str()); };
+  FLogging.OnMemo = [this](const std::string& Line) { FForm.MemoAdd(Cut255(Line)); };
+  // A log line that cannot be written is kept, and the handler that wrote it goes on; the first
+  // such line is told like any error.
+  FLogging.OnWriteError = [this](const std::string& Error) {
+    const std::string Message = "Error: " + Error;
+    FForm.MemoAdd(Cut255(Message));
+    if (OnError) OnError(Message);
+  };
   FMessages.ReceiveTimeOutMs = FSettings.ReceiveTimeOutMs;
   FPrecession.OptionLatitudeDeg = FSettings.OptionLatitudeDeg;
   FPrecession.SimulatedLatitudeDeg = FSettings.SimulatedLatitudeDeg;
-  if (FSettings.SwingSeconds) FPrecession.SecondsNow = FSettings.SwingSeconds;
+  if (FSettings.SwingSeconds) {
+    FPrecession.SecondsNow = FSettings.SwingSeconds;
+    FMessages.SteadyMs = [Seconds = FSettings.SwingSeconds] { return static_cast<int64_t>(Seconds() * 1000.0); };
+  }
   WireHandlers();
 }
 
@@ -224,7 +235,11 @@ void TConsole::WireHandlers() {
 
   F.TimerSend.OnTimer = [this] { FMessages.TimerSendTimer(); };
   F.TimerScreenShot.OnTimer = [this] { FCompassPanel.TimerScreenShotTimer(); };
-  F.TimerEverySecond.OnTimer = [this] { FTimeDisplayPanel.TimerEverySecondTimer(); };
+  F.TimerEverySecond.OnTimer = [this] {
+    // A quiet console writes its kept log lines too, once there is room again.
+    FLogging.RetryPending();
+    FTimeDisplayPanel.TimerEverySecondTimer();
+  };
   F.TimerDaysOfOperation.OnTimer = [this] { TimerDaysOfOperationTimer(); };
 }
 

@@ -24,6 +24,8 @@ void TMessages::Init_Messages() {
 // reported, but talking still starts and stops.
 void TMessages::StartTalking() {
   OpenSocket();
+  FHeardMs = -1;
+  FSilenceTold = false;
   U.Parameters.StoreInEEPROM = true;
   U.Parameters.Talk = true;
   U.Logging.AddToLog("** Talk On");
@@ -59,6 +61,7 @@ void TMessages::SendAndReceiveMessage() {
       BytesViewHex(std::string_view(reinterpret_cast<const char*>(I.InMessage.data()) + 1, Length), Length);
   if (Received >= 0) AcceptDatagram(Received, Deferred);
   Deferred.Try([this] { ReportIgnored(); });
+  Deferred.Try([this] { ReportSilence(); });
 
   Deferred.Try([this] { U.CommandMessage.PrepareOutMessage(); });
   F.TbxOutMessage.Text = BytesViewHex(I.OutMessage, static_cast<int32_t>(I.OutMessage.size()));
@@ -104,6 +107,7 @@ void TMessages::AcceptDatagram(int Received, TDeferredErrors& Deferred) {
 
   ++Accounting.Handled;
   Accounting.LastHandledMs = LocalClockMs(U.TimeStrings.Clock());
+  Deferred.Try([&] { ReportHeard(Number); });
   CountMissedPasses(LongWordAt(I.InMessage.data(), ReportOffset::Status));
   Deferred.Try(U.ProcessInMessage);
   ++I.InCount;
@@ -127,7 +131,7 @@ void TMessages::CountMissedPasses(uint32_t Status) {
 void TMessages::ReportIgnored() {
   const uint64_t Count = FIgnoredTooShort + FIgnoredWrongFirstByte;
   if (Count == 0) return;
-  const int64_t Now = LocalClockMs(U.TimeStrings.Clock());
+  const int64_t Now = SteadyNow();
   if (FIgnoredLineWritten && Now - FIgnoredLineMs < IgnoredLineIntervalMs) return;
   const std::string Line = Fmt("Ignored %d datagrams: %d too short, %d wrong first byte", static_cast<int>(Count),
                                static_cast<int>(FIgnoredTooShort), static_cast<int>(FIgnoredWrongFirstByte));
@@ -135,6 +139,27 @@ void TMessages::ReportIgnored() {
   FIgnoredLineMs = Now;
   FIgnoredLineWritten = true;
   EventAndMemo(Line, true);
+}
+
+int64_t TMessages::SteadyNow() const {
+  return SteadyMs ? SteadyMs() : LocalClockMs(U.TimeStrings.Clock());
+}
+
+void TMessages::ReportSilence() {
+  if (FHeardMs < 0 || FSilenceTold || SteadyNow() - FHeardMs < SilentLinkMs) return;
+  FSilenceTold = true;
+  EventAndMemo(Fmt("Link silent since %s (last report nr= %3d)", FHeardStamp.c_str(), FHeardNumber), true);
+}
+
+void TMessages::ReportHeard(uint8_t Number) {
+  const int64_t Now = SteadyNow();
+  const int64_t SilentMs = Now - FHeardMs;
+  const bool Told = FSilenceTold;
+  FHeardMs = Now;
+  FHeardStamp = U.TimeStrings.DateTimeStamp();
+  FHeardNumber = Number;
+  FSilenceTold = false;
+  if (Told) EventAndMemo(Fmt("Link back after %lld s", static_cast<long long>(SilentMs / 1000)), true);
 }
 
 void TMessages::EventAndMemo(const std::string& Line, bool ToMemo) {

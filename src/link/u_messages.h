@@ -52,8 +52,13 @@ class TMessages {
   int ReceiveTimeOutMs = RcvTimeOut;
   // What the link has received, by outcome.
   TLinkAccounting Accounting;
-  // The shortest time between two "Ignored ..." lines, in milliseconds of the console clock.
+  // The shortest time between two "Ignored ..." lines, in steady milliseconds.
   static constexpr int64_t IgnoredLineIntervalMs = 60000;
+  // How long the link may go without a handled report, while talking, before the event log says so.
+  static constexpr int64_t SilentLinkMs = 60000;
+  // Steady milliseconds for the link's intervals, a clock that is never set back (the simulated
+  // clock in a simulated run); empty: the console clock.
+  std::function<int64_t()> SteadyMs;
 
   // Shows the address and opens a socket connected to it.
   void Init_Messages();
@@ -80,6 +85,11 @@ class TMessages {
   void CountMissedPasses(uint32_t Status);
   // One line for the datagrams ignored since the last such line, at most once a minute.
   void ReportIgnored();
+  // "Link silent since ..." once the link has been silent for SilentLinkMs while talking.
+  void ReportSilence();
+  // A report was handled: "Link back after ..." when the silence was told.
+  void ReportHeard(uint8_t Number);
+  int64_t SteadyNow() const;
   // A line to the event log, then the memo, which gets it even when the log cannot be written.
   void EventAndMemo(const std::string& Line, bool ToMemo);
 
@@ -90,4 +100,8 @@ class TMessages {
   uint64_t FIgnoredWrongFirstByte = 0;
   int64_t FIgnoredLineMs = 0;
   bool FIgnoredLineWritten = false;
+  int64_t FHeardMs = -1;      // steady time of the last handled report since talking began; -1 none
+  std::string FHeardStamp;    // its time stamp
+  uint8_t FHeardNumber = 0;   // its number
+  bool FSilenceTold = false;  // "Link silent since ..." written, "Link back ..." not yet
 };

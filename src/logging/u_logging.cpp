@@ -9,6 +9,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "logging/parameter_file.h"
 #include "logging/text_format.h"
 #include "model/console_error.h"
 #include "model/deferred_errors.h"
@@ -58,34 +59,13 @@ std::string ErrorText(const char* What, const std::string& FileName, int Errno) 
   return std::string(What) + " \"" + FileName + "\": " + std::strerror(Errno);
 }
 
-}  // namespace
-
-bool TLogging::PrepareLoggingPath(const std::string& Dir) {
-  ExeDir = Dir;
-  if (ExeDir.empty() || ExeDir.back() != '/') ExeDir += '/';
-  LoggingPath = ExeDir + "LogFiles/";
-  struct stat St {};
-  if (::stat(LoggingPath.c_str(), &St) == 0) return S_ISDIR(St.st_mode);
-  return ::mkdir(LoggingPath.c_str(), 0755) == 0;
-}
-
-void TLogging::AppendLine(const std::string& FileName, std::string_view Separator, std::string_view Text,
-                          bool CutLine) {
-  std::string Line = FTimeStrings.DateTimeStamp();
-  Line += Separator;
-  if (CutLine) {
-    Line += Text;
-    if (Line.size() > MaxTextLength) Line.resize(MaxTextLength);
-  } else {
-    Line += Cut255(Text);
-  }
-  Line += '\n';
-
+// Appends Line to FileName whole or not at all: 0, or the failure's errno with What naming the
+// step that failed.
+int AppendWhole(const std::string& FileName, const std::string& Line, const char*& What) {
   const int Fd = ::open(FileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (Fd < 0) {
-    const int Err = errno;
-    ++WriteErrors;
-    throw EInOutError(ErrorText("Can't open log file", FileName, Err));
+    What = "Can't open log file";
+    return errno;
   }
   struct stat St {};
   const off_t SizeBefore = ::fstat(Fd, &St) == 0 ? St.st_size : -1;
@@ -101,28 +81,127 @@ void TLogging::AppendLine(const std::string& FileName, std::string_view Separato
         static_cast<void>(Restored);
       }
       ::close(Fd);
-      ++WriteErrors;
-      throw EInOutError(ErrorText("Can't write log file", FileName, Err));
+      What = "Can't write log file";
+      return Err;
     }
     Done += static_cast<size_t>(N);
   }
   if (::close(Fd) != 0) {
-    const int Err = errno;
-    ++WriteErrors;
-    throw EInOutError(ErrorText("Can't close log file", FileName, Err));
+    What = "Can't close log file";
+    return errno;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool TLogging::PrepareLoggingPath(const std::string& Dir) {
+  ExeDir = Dir;
+  if (ExeDir.empty() || ExeDir.back() != '/') ExeDir += '/';
+  LoggingPath = ExeDir + "LogFiles/";
+  struct stat St {};
+  if (::stat(LoggingPath.c_str(), &St) == 0) return S_ISDIR(St.st_mode);
+  return ::mkdir(LoggingPath.c_str(), 0755) == 0;
+}
+
+void TLogging::AppendLine(const std::string& FileName, std::string_view Separator, std::string_view Text, bool CutLine,
+                          TLogLineKind Kind) {
+  const std::string Stamp = FTimeStrings.DateTimeStamp();
+  std::string Line = Stamp;
+  Line += Separator;
+  if (CutLine) {
+    Line += Text;
+    if (Line.size() > MaxTextLength) Line.resize(MaxTextLength);
+  } else {
+    Line += Cut255(Text);
+  }
+  Line += '\n';
+
+  RetryPending();
+  const char* What = "";
+  // A file with kept lines takes no newer line before them.
+  const int Err = FBacklog.HoldsFile(FileName) ? ENOSPC : AppendWhole(FileName, Line, What);
+  if (Err == 0) {
+    Written(Kind);
+    return;
+  }
+  ++WriteErrors;
+  const bool Starting = !FFailing;
+  if (Starting) {
+    FFailing = true;
+    FFailedFrom = Stamp;
+    FSpellWritten = 0;
+    FDroppedBefore = FBacklog.Dropped();
+  }
+  FBacklog.Keep({FileName, std::move(Line), Kind});
+  if (!Starting) return;
+  const std::string Message = ErrorText(What, FileName, Err);
+  if (!OnWriteError) throw EInOutError(Message);
+  OnWriteError(Message);
+}
+
+void TLogging::Written(TLogLineKind Kind) {
+  if (Kind == TLogLineKind::Record) ++DataRecords;
+}
+
+void TLogging::RetryPending() {
+  if (!FKeptFileName.empty()) {
+    try {
+      ReplaceFileAtomically(FKeptFileName, FKeptFileContent);
+      FKeptFileName.clear();
+      FKeptFileContent.clear();
+    } catch (...) {
+    }
+  }
+  if (FBacklog.Empty()) return;
+  FSpellWritten += FBacklog.WriteOut([this](const TKeptLine& Kept) {
+    const char* What = "";
+    if (AppendWhole(Kept.FileName, Kept.Line, What) != 0) return false;
+    Written(Kept.Kind);
+    return true;
+  });
+  EndSpellWhenWritten();
+}
+
+void TLogging::EndSpellWhenWritten() {
+  if (!FFailing || !FBacklog.Empty()) return;
+  FFailing = false;
+  const std::string Message = "Log writes failed from " + FFailedFrom + " to " + FTimeStrings.DateTimeStamp() + ": " +
+                              std::to_string(FSpellWritten) + " lines kept and written, " +
+                              std::to_string(FBacklog.Dropped() - FDroppedBefore) + " lost";
+  if (OnMemo) OnMemo(Message);
+  try {
+    AddToEventLog(Message);
+  } catch (const std::exception& E) {
+    // Failing again at once: the line is kept like any other, the new spell's error told here.
+    if (OnMemo) OnMemo(std::string("Error: ") + E.what());
+  }
+}
+
+void TLogging::ReplaceFile(const std::string& FileName, std::string Content) {
+  try {
+    ReplaceFileAtomically(FileName, Content);
+    if (FKeptFileName == FileName) {
+      FKeptFileName.clear();
+      FKeptFileContent.clear();
+    }
+  } catch (...) {
+    FKeptFileName = FileName;
+    FKeptFileContent = std::move(Content);
+    throw;
   }
 }
 
 void TLogging::AddToLog(std::string_view LogString) {
-  AppendLine(LogFileName, "", LogString, true);
+  AppendLine(LogFileName, "", LogString, true, TLogLineKind::Data);
 }
 
 void TLogging::AddToEventLog(std::string_view EventMessage) {
-  AppendLine(EventLogFileName, ": ", EventMessage, false);
+  AppendLine(EventLogFileName, ": ", EventMessage, false, TLogLineKind::Event);
 }
 
 void TLogging::AddToPMSLog(std::string_view LogString) {
-  AppendLine(PMSLogFileName, "", LogString, true);
+  AppendLine(PMSLogFileName, "", LogString, true, TLogLineKind::PMS);
 }
 
 void TLogging::LogIDs() {
@@ -145,12 +224,11 @@ void TLogging::LogData() {
   MadeCompassScreenShot = false;
   // The swing happened whether or not its line could be written: its listeners hear of it anyway.
   try {
-    AddToLog(LogStr);
+    AppendLine(LogFileName, "", LogStr, true, TLogLineKind::Record);
   } catch (...) {
     SwingListeners.Notify();
     throw;
   }
-  ++DataRecords;
   SwingListeners.Notify();
 }
 

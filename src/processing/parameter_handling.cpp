@@ -46,9 +46,14 @@ void TParameterHandling::ButtSetDefaultParametersClick() {
   FDrive.RecalculateFrequencies();
   FDrive.RecalculateAmplitudeSettings();
   WriteParametersToTextBoxes();
-  WriteParametersToFile();
-  FLogging.AddToEventLog("Set Default Parameters");
-  WriteParametersToEventLog();
+  // A file that cannot be written yet is kept for later; the set is logged all the same.
+  TDeferredErrors Deferred;
+  Deferred.Try([this] { WriteParametersToFile(); });
+  Deferred.Try([this] {
+    FLogging.AddToEventLog("Set Default Parameters");
+    WriteParametersToEventLog();
+  });
+  Deferred.RaiseFirst();
 }
 
 void TParameterHandling::WriteParametersToTextBoxes() {
@@ -107,7 +112,7 @@ std::string TParameterHandling::FileContent() const {
 
 void TParameterHandling::WriteParametersToFile() {
   ReadParametersFromTextBoxes();
-  ReplaceFileAtomically(P.ParameterFileName, FileContent());
+  FLogging.ReplaceFile(P.ParameterFileName, FileContent());
 }
 
 bool TParameterHandling::RejectFile(const std::string& Problem) {
@@ -221,12 +226,17 @@ void TParameterHandling::ButtChangeParametersClick() {
     return;
   }
   F.ButtChangeParameters.FontColor = clBlack;
-  WriteParametersToFile();
+  // A file that cannot be written yet is kept and written later: the change takes effect now.
+  TDeferredErrors Deferred;
+  Deferred.Try([this] { WriteParametersToFile(); });
   FDrive.RecalculateFrequencies();
   FDrive.RecalculateAmplitudeSettings();
   P.StoreInEEPROM = true;
-  FLogging.AddToLog("** Changed Parameters");
-  WriteParametersToEventLog();
+  Deferred.Try([this] {
+    FLogging.AddToLog("** Changed Parameters");
+    WriteParametersToEventLog();
+  });
+  Deferred.RaiseFirst();
 }
 
 void TParameterHandling::ReadParametersOrSetDefaults() {
@@ -259,9 +269,13 @@ void TParameterHandling::SetDemoParameters(std::string_view Text) {
   FDrive.RecalculateFrequencies();
   FDrive.RecalculateAmplitudeSettings();
   F.MemoAdd("Demo Parameters used");
-  WriteParametersToFile();
-  FLogging.AddToEventLog("Set Demo Parameters");
-  WriteParametersToEventLog();
+  TDeferredErrors Deferred;
+  Deferred.Try([this] { WriteParametersToFile(); });
+  Deferred.Try([this] {
+    FLogging.AddToEventLog("Set Demo Parameters");
+    WriteParametersToEventLog();
+  });
+  Deferred.RaiseFirst();
 }
 
 void TParameterHandling::ReadParametersOrSetDemo(std::string_view Text) {

@@ -26,6 +26,7 @@ TServeSnapshot TServeFeed::Take(int64_t SteadyMs, bool Pictures) {
   S.Accounting = C.Accounting();
   S.SwingRecords = C.Logging().DataRecords;
   S.LogWriteErrors = C.Logging().WriteErrors;
+  S.LogLinesPending = C.Logging().PendingLines();
 
   // A handled report moves the link's count, the exchange's report counter or, at a swing, the
   // records written.

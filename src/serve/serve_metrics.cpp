@@ -72,6 +72,8 @@ std::vector<TMetricFamily> ServeMetrics(const TServeSnapshot& S, int64_t NowStea
                     {"rim2", static_cast<double>(A.MissedRim2_Mag)}};
   All.push_back(Passes);
   All.push_back(Counter("precessa_log_write_errors_total", "Log lines that could not be written.", S.LogWriteErrors));
+  All.push_back(Gauge("precessa_log_lines_pending", "Log lines kept in memory because they could not be written yet.",
+                      true, static_cast<double>(S.LogLinesPending)));
   All.push_back(Counter("precessa_swings_total", "Swing records written to the data log.", S.SwingRecords));
 
   All.push_back(Gauge("precessa_precession_angle_degrees", "Precession angle of the swing plane at the last swing.",

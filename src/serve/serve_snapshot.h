@@ -30,6 +30,7 @@ struct TServeSnapshot {
   TLinkAccounting Accounting;
   uint64_t SwingRecords = 0;
   uint64_t LogWriteErrors = 0;
+  uint64_t LogLinesPending = 0;  // log lines kept in memory until they can be written
 
   // From the process image, in the console's own units.
   double PrecessionAngle_Degrees = 0;

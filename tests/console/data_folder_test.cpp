@@ -205,7 +205,7 @@ TEST_F(DataFolderTest, OneConsoleHoldsTheFolder) {
   ::waitpid(Child, nullptr, 0);
   ::close(Ready[0]);
   ::close(Ready[1]);
-  EXPECT_TRUE(fs::exists(Killed + "/precessa.lock"));
+  EXPECT_TRUE(fs::exists(Killed + "/LogFiles/precessa.lock"));
   EXPECT_TRUE(TDataFolderLock().Take(Killed, Error)) << Error;
 
   if (!Root_()) {

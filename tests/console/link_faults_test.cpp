@@ -172,7 +172,7 @@ TEST_F(LinkFaultsTest, IgnoredDatagramsAreCountedByReasonAndToldAtMostOnceAMinut
   // The minute over, the next tick tells what came since, even with nothing arriving.
   Clock.Set(TLocalTime{2025, 11, 2, 14, 6, 9, 123});
   Tick();
-  EXPECT_EQ(Events().back(), "Ignored 4 datagrams: 2 too short, 2 wrong first byte");
+  EXPECT_EQ(CountEvents("Ignored 4 datagrams: 2 too short, 2 wrong first byte"), 1u);
   Clock.Set(TLocalTime{2025, 11, 2, 14, 8, 0, 0});
   Tick();
   EXPECT_EQ(CountEvents("Ignored"), 2u);  // nothing new, no line

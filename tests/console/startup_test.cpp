@@ -101,15 +101,16 @@ TEST_F(StartupTest, UnusableLogDirectoryIsReportedAndTheStartUpGoesOn) {
   Tick();
   EXPECT_EQ(Peer.ReceiveCommand().size(), 40u);
   // A report whose missed-message line cannot be logged is still counted, and the next command
-  // still goes out; the memo has the line and the error.
+  // still goes out; the memo has the line, the line is kept for the log, and the error, told
+  // when the writes began to fail, is not told again.
   Peer.Reply(TReportBuilder().Number(5).AsString());
   Tick();
   EXPECT_EQ(Peer.ReceiveCommand().size(), 40u);
   EXPECT_EQ(Console.Image().InCount, 1);
   const auto& After = Console.Form().Memo.Lines();
   ASSERT_GE(After.size(), 2u);
-  EXPECT_EQ(After[After.size() - 2], "Missed Message nr=   5 prev=   0");
-  EXPECT_TRUE(After.back().starts_with("Error: ")) << After.back();
+  EXPECT_EQ(After.back(), "Missed Message nr=   5 prev=   0");
+  EXPECT_GT(Console.Logging().PendingLines(), 0u);
 }
 
 // The event log cannot be written (its name is taken by a folder): the start-up still keeps the

@@ -214,14 +214,54 @@ TEST_F(LoggingTest, LongCommentIsWholeInTheEventLogAndCutInTheDataLog) {
   EXPECT_EQ(ReadLines(Logging.PMSLogFileName).back().size(), 255u);
 }
 
-TEST_F(LoggingTest, FailedLineRaisesAndTheNextLineTriesAgain) {
+// Lines that cannot be written are kept and written, in their order and before any newer line of
+// their file, once the folder is back; only the first failure raises, and the end of the spell is
+// told once in the event log and the memo.
+TEST_F(LoggingTest, FailedLinesAreKeptAndWrittenInOrderWhenWritingWorksAgain) {
+  std::vector<std::string> Memo;
+  Logging.OnMemo = [&](const std::string& Line) { Memo.push_back(Line); };
   fs::remove_all(LogDir());
   EXPECT_THROW(Logging.AddToLog("** Talk On"), EInOutError);
-  EXPECT_THROW(Logging.AddToEventLog("Talk On"), EInOutError);
-  EXPECT_THROW(Logging.LogData(), EInOutError);
+  Clock.Set({2025, 11, 2, 14, 5, 10, 0});
+  EXPECT_NO_THROW(Logging.AddToEventLog("Talk On"));
+  EXPECT_NO_THROW(Logging.LogData());
+  Logging.RetryPending();
+  EXPECT_EQ(Logging.PendingLines(), 3u);
+  EXPECT_EQ(Logging.WriteErrors, 3u);
+  EXPECT_EQ(Logging.DataRecords, 0u);
+  EXPECT_TRUE(Memo.empty());
+
   fs::create_directory(LogDir());
-  Logging.AddToLog("** Talk Off");  // the file comes back, without header
-  EXPECT_EQ(ReadFile(Logging.LogFileName), Stamp + "** Talk Off\n");
+  Clock.Set({2025, 11, 2, 14, 5, 11, 0});
+  Logging.AddToLog("** Talk Off");  // after the kept lines, which come without header
+  const auto Data = DataLines();
+  ASSERT_EQ(Data.size(), 3u);
+  EXPECT_EQ(Data[0], Stamp + "** Talk On");
+  EXPECT_EQ(Data[1].substr(0, 23), "25-11-02_14:05:10~  0 ,");
+  EXPECT_EQ(Data[2], "25-11-02_14:05:11~  0** Talk Off");
+  EXPECT_EQ(Logging.DataRecords, 1u);
+  EXPECT_EQ(Logging.PendingLines(), 0u);
+  const std::string Told =
+      "Log writes failed from " + Stamp + " to 25-11-02_14:05:11~  0: 3 lines kept and written, 0 lost";
+  EXPECT_EQ(Memo, std::vector<std::string>{Told});
+  EXPECT_EQ(ReadLines(Logging.EventLogFileName),
+            (std::vector<std::string>{"25-11-02_14:05:10~  0: Talk On", "25-11-02_14:05:11~  0: " + Told}));
+
+  // A new spell raises again.
+  fs::remove_all(LogDir());
+  EXPECT_THROW(Logging.AddToEventLog("x"), EInOutError);
+}
+
+// A parameter file that cannot be replaced is kept and written by a later retry.
+TEST_F(LoggingTest, KeptParameterFileIsWrittenWhenThereIsRoom) {
+  const std::string Name = LogDir().string() + "/Parameters.txt";
+  fs::remove_all(LogDir());
+  EXPECT_THROW(Logging.ReplaceFile(Name, "1\n2\n"), EInOutError);
+  Logging.RetryPending();
+  EXPECT_FALSE(fs::exists(Name));
+  fs::create_directory(LogDir());
+  Logging.RetryPending();
+  EXPECT_EQ(ReadFile(Name), "1\n2\n");
 }
 
 TEST_F(LoggingTest, ErrorNamesTheFile) {

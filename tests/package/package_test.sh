@@ -154,7 +154,7 @@ shared=$work/shared
 mkdir -m 777 "$shared"
 run_console "$work/console-first.txt" --controller 127.0.0.1:9 --data-dir "$shared" --quit-after 200 &
 first=$!
-for _ in $(seq 50); do [ -s "$shared/precessa.lock" ] && break; sleep 0.2; done
+for _ in $(seq 50); do [ -s "$shared/LogFiles/precessa.lock" ] && break; sleep 0.2; done
 second_status=0
 run_console "$work/console-second.txt" --controller 127.0.0.1:9 --data-dir "$shared" || second_status=$?
 check "a second console on the same folder stops" [ "$second_status" -eq 1 ]

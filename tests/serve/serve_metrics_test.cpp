@@ -36,6 +36,7 @@ TEST(ServeMetrics, FiguresInBaseUnits) {
       "precessa_missed_passes_total{detector=\"rim1\"} 17\n",
       "precessa_missed_passes_total{detector=\"rim2\"} 19\n",
       "precessa_log_write_errors_total 2\n",
+      "precessa_log_lines_pending 5\n",
       "precessa_swings_total 42\n",
       "precessa_precession_angle_degrees -47.25\n",
       "precessa_semi_major_axis_meters 0.2304\n",

@@ -21,6 +21,7 @@ inline TServeSnapshot FullSnapshot() {
   S.Accounting.MissedRim2_Mag = 19;
   S.SwingRecords = 42;
   S.LogWriteErrors = 2;
+  S.LogLinesPending = 5;
   S.PrecessionAngle_Degrees = -47.25;
   S.EllipseMajorAxis_mm = 230.4;
   S.EllipseMinorAxis_mm = -2.5;
