@@ -31,9 +31,10 @@ bool TPreciseRows::ReadBeside(const std::string& LogPath, std::vector<TBadLine>&
     return false;
   }
   constexpr int64_t Margin = 24 * 3600 * 1000;
-  std::erase_if(F.Rows, [this](const TSwingRow& R) {
-    return R.RealTimeMs == 0 || R.RealTimeMs < From - Margin ||
-           (To < INT64_MAX - Margin && R.RealTimeMs >= To + Margin);
+  const TRealTimeMs Earliest = From > INT64_MIN + Margin ? From - Margin : INT64_MIN;
+  const TRealTimeMs Latest = To < INT64_MAX - Margin ? To + Margin : INT64_MAX;
+  std::erase_if(F.Rows, [&](const TSwingRow& R) {
+    return R.RealTimeMs == 0 || R.RealTimeMs < Earliest || R.RealTimeMs >= Latest;
   });
   if (F.Rows.empty()) return false;
   std::stable_sort(F.Rows.begin(), F.Rows.end(),

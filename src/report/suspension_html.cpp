@@ -30,7 +30,10 @@ std::string SuspensionHtml(const TReportSuspension& Su, const std::vector<TRepor
          FormatNumber(F.AzimuthCoveredDeg, 0) + "° of its half turn, the temperature ranged over " +
          FormatNumber(F.TemperatureRangeK, 1) + " K.</p>\n";
   }
-  const std::string Anisotropy = F.AnisotropyReason;
+  // Without precise rows every figure waits for the same reason.
+  const std::string Anisotropy = Su.Rows == 0 ? Su.Reason : F.AnisotropyReason;
+  const std::string Rate = Su.Rows == 0 ? Su.Reason : R.Reason;
+  const std::string Thermal = Su.Rows == 0 ? Su.Reason : F.ThermalReason;
   const auto Fact = [&H](const std::string& Name, const std::string& Value) {
     H += "<dt>" + XmlEscape(Name) + "</dt><dd>" + XmlEscape(Value) + "</dd>\n";
   };
@@ -40,12 +43,12 @@ std::string SuspensionHtml(const TReportSuspension& Su, const std::vector<TRepor
                            Anisotropy.empty() ? F.StiffAxisReason : Anisotropy, 0));
   Fact("Ellipse damping time", Known(F.EllipseDampingS, F.EllipseDampingSStdErr, "s",
                                      Anisotropy.empty() ? F.EllipseDampingReason : Anisotropy, 0));
-  Fact("Rate against azimuth: mean R0", Known(R.MeanDegPerHour, R.MeanStdErrDegPerHour, "°/h", R.Reason, 3));
-  Fact("Rate against azimuth: wobble K", Known(R.AmplitudeDegPerHour, R.AmplitudeStdErrDegPerHour, "°/h", R.Reason, 3));
+  Fact("Rate against azimuth: mean R0", Known(R.MeanDegPerHour, R.MeanStdErrDegPerHour, "°/h", Rate, 3));
+  Fact("Rate against azimuth: wobble K", Known(R.AmplitudeDegPerHour, R.AmplitudeStdErrDegPerHour, "°/h", Rate, 3));
   Fact("Rate against azimuth: phase θ0",
-       Known(R.PhaseDeg, R.PhaseStdErrDeg, "°", R.Reason.empty() ? R.PhaseReason : R.Reason, 0));
-  Fact("Period against temperature", Known(F.PeriodPpmPerK, F.PeriodPpmPerKStdErr, "ppm/K", F.ThermalReason));
-  Fact("Wire's expansion (twice that)", Known(F.ExpansionPpmPerK, F.ExpansionPpmPerKStdErr, "ppm/K", F.ThermalReason));
+       Known(R.PhaseDeg, R.PhaseStdErrDeg, "°", Rate.empty() ? R.PhaseReason : Rate, 0));
+  Fact("Period against temperature", Known(F.PeriodPpmPerK, F.PeriodPpmPerKStdErr, "ppm/K", Thermal));
+  Fact("Wire's expansion (twice that)", Known(F.ExpansionPpmPerK, F.ExpansionPpmPerKStdErr, "ppm/K", Thermal));
   H += "</dl>\n";
   H += "<p>The split is how much higher the swing's frequency is along the stiff axis than across it; it turns a "
        "flat swing off that axis into an ellipse, whose Airy precession makes the rate rise and fall twice per turn "
