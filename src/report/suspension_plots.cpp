@@ -105,10 +105,13 @@ std::vector<TReportPlot> MakeSuspensionPlots(const TSwingSeries& S, const TRepor
       }
     }
     P.SetEmptyNote(F.ThermalReason.empty() ? "no half hour with a period and a temperature" : F.ThermalReason);
-    Plots.push_back({"plot-period-fit", "Period against temperature, fitted",
-                     "Each half hour's mean period (the amplitude's part removed) against its mean temperature, and "
-                     "the fitted line. The wire's length grows twice as fast as the period.",
-                     P.Svg()});
+    Plots.push_back(
+        {"plot-period-fit", "Period against temperature, fitted",
+         "Each half hour's mean period (the amplitude's part removed) against its mean temperature, and "
+         "the fitted line. Where the plane has swept enough azimuths the fit also takes out the period's rise "
+         "and fall with the azimuth (an anisotropic support's), which the points still hold, so they may "
+         "stray from the line. The wire's length grows twice as fast as the period.",
+         P.Svg()});
   }
   return Plots;
 }
