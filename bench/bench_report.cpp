@@ -14,6 +14,7 @@
 
 #include "analysis/data_log_reader.h"
 #include "analysis/data_log_zone.h"
+#include "analysis/swing_row_reader.h"
 #include "logging/swing_row.h"
 #include "report/report_options.h"
 #include "report/report_run.h"
@@ -155,6 +156,30 @@ std::string DayOfRows(int Year, int Month, int Day, double StartAngle, const TLo
   }
   return Text;
 }
+
+// Reading a day's data log and its precise rows, as a report reads each record of a log with rows:
+// records per second on one core (the data log alone: BM_ReadRecords).
+void BM_ReadRecordsWithRows(benchmark::State& State) {
+  TTempDir Dir;
+  const std::string Day = DayOfLog(2026, 3, 10, 30);
+  const std::string Rows = (Dir.Path() / "day.csv").string();
+  {
+    const std::string Text = DayOfRows(2026, 3, 10, 30, TLocalZone());
+    std::FILE* F = std::fopen(Rows.c_str(), "wb");
+    std::fwrite(Text.data(), 1, Text.size(), F);
+    std::fclose(F);
+  }
+  size_t Records = 0;
+  for (auto _ : State) {
+    const TDataLogFile F = ParseDataLog(Day, "day.log");
+    const TSwingRowFile R = ReadSwingRowFile(Rows);
+    if (R.Rows.size() != F.Records.size()) State.SkipWithError("a row is missing");
+    Records += F.Records.size();
+    benchmark::DoNotOptimize(R.Rows.data());
+  }
+  State.SetItemsProcessed(static_cast<int64_t>(Records));
+}
+BENCHMARK(BM_ReadRecordsWithRows)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // A report of Days daily data logs with their precise rows: records per second of CPU, the peak
 // memory, the suspension's fit over the last weeks included.
