@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "analysis/data_log_reader.h"
+#include "analysis/data_log_zone.h"
+#include "analysis/swing_row_reader.h"
+#include "logging/swing_row.h"
 #include "report/report_options.h"
 #include "report/report_run.h"
 #include "support/temp_dir.h"
@@ -126,5 +129,100 @@ void BM_YearReport(benchmark::State& State) {
   State.counters["records"] = 365.0 * static_cast<int>(86400 / SwingSeconds);
 }
 BENCHMARK(BM_YearReport)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The precise rows of DayOfLog's swings, as the console writes them beside the data log.
+std::string DayOfRows(int Year, int Month, int Day, double StartAngle, const TLocalZone& Zone) {
+  std::string Text = std::string(SwingRowHeader) + "\n";
+  const TLogTimeMs Midnight = *LogTimeOf(Year, Month, Day, 0, 0, 0, 0);
+  const int Swings = static_cast<int>(86400 / SwingSeconds);
+  TSwingRow Row;
+  for (int K = 1; K < Swings; ++K) {
+    const double T = K * SwingSeconds;
+    const TLogTimeMs Local = Midnight + static_cast<int64_t>(T) * 1000 + static_cast<int>(std::fmod(T, 1.0) * 1000);
+    Row.RealTimeMs = Zone.FirstMomentOf(Local);
+    Row.UtcOffsetMinutes = static_cast<int32_t>(Zone.OffsetAt(Row.RealTimeMs) / 60000);
+    Row.AngleDeg = std::fmod(std::fmod(StartAngle - 11.85 * T / 3600, 180.0) + 180.0, 180.0);
+    Row.SemiMajorMm = 230.0 + 0.3 * std::sin(T / 900);
+    Row.SemiMinorMm = 2.0 * std::sin(T / 5000);
+    Row.PeriodS = 4.0 + 1e-5 * std::sin(T / 86400 * 6.283);
+    Row.AmplitudeMm = 229.5;
+    Row.AmplitudeSource = TAmplitudeSource::Rim;
+    Row.TemperatureC = 20 + 3 * std::sin(T / 86400 * 6.283);
+    Row.HumidityPct = 43;
+    Row.PressureHPa = 1013 + (K % 40) / 10.0;
+    Row.Settling = K < 66;
+    AppendSwingRow(Row, Text);
+    Text += '\n';
+  }
+  return Text;
+}
+
+// Reading a day's data log and its precise rows, as a report reads each record of a log with rows:
+// records per second on one core (the data log alone: BM_ReadRecords).
+void BM_ReadRecordsWithRows(benchmark::State& State) {
+  TTempDir Dir;
+  const std::string Day = DayOfLog(2026, 3, 10, 30);
+  const std::string Rows = (Dir.Path() / "day.csv").string();
+  {
+    const std::string Text = DayOfRows(2026, 3, 10, 30, TLocalZone());
+    std::FILE* F = std::fopen(Rows.c_str(), "wb");
+    std::fwrite(Text.data(), 1, Text.size(), F);
+    std::fclose(F);
+  }
+  size_t Records = 0;
+  for (auto _ : State) {
+    const TDataLogFile F = ParseDataLog(Day, "day.log");
+    const TSwingRowFile R = ReadSwingRowFile(Rows);
+    if (R.Rows.size() != F.Records.size()) State.SkipWithError("a row is missing");
+    Records += F.Records.size();
+    benchmark::DoNotOptimize(R.Rows.data());
+  }
+  State.SetItemsProcessed(static_cast<int64_t>(Records));
+}
+BENCHMARK(BM_ReadRecordsWithRows)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// A report of Days daily data logs with their precise rows: records per second of CPU, the peak
+// memory, the suspension's fit over the last weeks included.
+void BM_ReportFromRows(benchmark::State& State) {
+  TTempDir Dir;
+  const std::filesystem::path Logs = Dir.Path() / "LogFiles";
+  std::filesystem::create_directories(Logs);
+  const TLocalZone Zone;
+  double Angle = 30;
+  const int Days = static_cast<int>(State.range(0));
+  for (int D = 0; D < Days; ++D) {
+    static constexpr int Lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int Month = 0, Day = D;
+    while (Day >= Lengths[Month]) Day -= Lengths[Month++];
+    char Name[32];
+    std::snprintf(Name, sizeof Name, "26-%02d-%02d_0000", Month + 1, Day + 1);
+    for (const auto& [Extension, Text] : {std::pair{".log", DayOfLog(2026, Month + 1, Day + 1, Angle)},
+                                          std::pair{".csv", DayOfRows(2026, Month + 1, Day + 1, Angle, Zone)}}) {
+      std::FILE* F = std::fopen((Logs / (std::string(Name) + Extension)).c_str(), "wb");
+      std::fwrite(Text.data(), 1, Text.size(), F);
+      std::fclose(F);
+    }
+    Angle -= 11.85 * 24;
+  }
+  TReportOptions Options;
+  Options.LatitudeDeg = 52;
+  Options.Paths = {Logs.string()};
+  int Run = 0;
+  std::FILE* Null = std::fopen("/dev/null", "w");
+  for (auto _ : State) {
+    Options.OutDir = (Dir.Path() / ("report-" + std::to_string(++Run))).string();
+    if (RunReport(Options, Null, Null) != 0) State.SkipWithError("the report failed");
+    State.PauseTiming();
+    std::filesystem::remove(std::filesystem::path(Options.OutDir) / "swings.csv");
+    State.ResumeTiming();
+  }
+  std::fclose(Null);
+  rusage Usage{};
+  ::getrusage(RUSAGE_SELF, &Usage);
+  State.counters["peak_MB"] = static_cast<double>(Usage.ru_maxrss) / 1024;
+  const double Records = static_cast<double>(Days) * (static_cast<int>(86400 / SwingSeconds) - 1);
+  State.SetItemsProcessed(static_cast<int64_t>(Records) * State.iterations());
+}
+BENCHMARK(BM_ReportFromRows)->Arg(30)->Arg(365)->Unit(benchmark::kSecond)->Iterations(1)->MeasureProcessCPUTime();
 
 }  // namespace

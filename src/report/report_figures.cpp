@@ -27,36 +27,35 @@ TRealTimeMs HourStart(const TLocalZone& Zone, TRealTimeMs T) {
   return T - IntoHour;
 }
 
-// The span's figures from the swings [First, Last). The rate is fitted as the analysis layer
-// fits a run of swings (blocks of equal count for the standard error), from summed moments, so
-// a year of swings needs no copy of them.
-TSpanFigures SpanFigures(const TReportInput& In, const std::vector<float>& Unwrapped, size_t First, size_t Last,
-                         double Foucault) {
-  const TSwingSeries& S = In.Swings;
-  TSpanFigures F;
-  if (First >= Last) return F;
-  F.From = S.Time[First];
-  F.To = S.Time[Last - 1];
-  size_t Count = 0;
-  for (size_t K = First; K < Last; ++K) Count += std::isfinite(Unwrapped[K]) ? 1 : 0;
-  constexpr size_t MaxBlocks = 24, MinPerBlock = 5;
-  std::vector<TLineMoments> Blocks(std::clamp<size_t>(Count / MinPerBlock, 1, MaxBlocks));
-  double AirySum = 0;
-  size_t AiryCount = 0, Index = 0;
-  for (size_t K = First; K < Last; ++K) {
-    const double Airy = AiryRateDegPerHour(S.Major[K] / 1000.0, S.Minor[K] / 1000.0, S.Period[K]);
-    if (std::isfinite(Airy)) AirySum += Airy, ++AiryCount;
-    if (!std::isfinite(Unwrapped[K])) continue;
-    Blocks[Index++ * Blocks.size() / Count].Add(static_cast<double>(S.Time[K] - F.From) / 1000.0, Unwrapped[K]);
-  }
-  F.Measured = RateFromBlocks(Blocks);
-  F.FoucaultDegPerHour = Foucault;
-  if (AiryCount > 0) F.AiryDegPerHour = AirySum / static_cast<double>(AiryCount);
-  F.ExpectedDegPerHour = F.FoucaultDegPerHour + F.AiryDegPerHour;
-  if (F.Measured.Known() && std::isfinite(F.ExpectedDegPerHour) && F.ExpectedDegPerHour != 0)
-    F.DeviationPercent = (F.Measured.RateDegPerHour - F.ExpectedDegPerHour) / std::fabs(F.ExpectedDegPerHour) * 100.0;
-  return F;
+TSwingSample SampleOf(const TSwingSeries& S, size_t K, TRealTimeMs Origin) {
+  TSwingSample W;
+  W.TimeS = static_cast<double>(S.Time[K] - Origin) / 1000.0;
+  W.AngleDeg = S.Angle[K];
+  W.SemiMajorMm = S.Major[K];
+  W.SemiMinorMm = S.Minor[K];
+  W.PeriodS = S.Period[K];
+  W.Settling = S.Settling(K);
+  return W;
 }
+
+// One span being filled: its accumulator, its bounds in seconds from the run's first swing, and
+// where its swings came from.
+struct TOpenSpan {
+  TOpenSpan(double BeginS, double EndS, double LatitudeDeg, size_t First)
+      : Span(BeginS, LatitudeDeg), BeginS(BeginS), EndS(EndS), First(First) {}
+  TSpanAccumulator Span;
+  double BeginS, EndS;  // EndS == BeginS: no length, nothing withheld for gaps
+  size_t First;
+  TSpanSource Source;
+
+  void Add(const TSwingSeries& S, size_t K, TRealTimeMs Origin) {
+    Span.Add(SampleOf(S, K, Origin));
+    (S.Precise(K) ? Source.PreciseSwings : Source.LogSwings) += 1;
+  }
+  TPrecessionSpanFigures Figures() const {
+    return Span.Figures(EndS, Source.LogSwings > 0 ? DataLogAxisResolutionMm : PreciseAxisResolutionMm);
+  }
+};
 
 }  // namespace
 
@@ -85,9 +84,17 @@ TReportFigures ComputeReportFigures(const TReportInput& In, double LatitudeDeg) 
     R.Unwrapped[K] = static_cast<float>(Last);
   }
 
-  R.Whole = SpanFigures(In, R.Unwrapped, 0, N, Foucault);
   R.Whole.Name = "whole run";
-  if (N > 0) {
+  if (N == 0) return R;
+  const TRealTimeMs Origin = S.Time[0];
+  const double RunEndS = static_cast<double>(S.Time[N - 1] - Origin) / 1000.0;
+  const auto Seconds = [Origin](TRealTimeMs T) { return static_cast<double>(T - Origin) / 1000.0; };
+  // A calendar span [Begin, End) cut to the run's first and last swing.
+  const auto Clipped = [&](TRealTimeMs Begin, TRealTimeMs End, size_t First) {
+    return TOpenSpan(std::max(0.0, Seconds(Begin)), std::min(RunEndS, Seconds(End)), LatitudeDeg, First);
+  };
+
+  {
     TLineMoments Line;
     for (size_t K = 0; K < N; ++K)
       if (std::isfinite(R.Unwrapped[K])) Line.Add(static_cast<double>(S.Time[K] - S.Time[0]) / 1000.0, R.Unwrapped[K]);
@@ -95,45 +102,87 @@ TReportFigures ComputeReportFigures(const TReportInput& In, double LatitudeDeg) 
     R.MeanAngleDeg = Line.N > 0 ? Line.MeanY : UnknownFigure;
   }
 
-  // Days, or months when the run is longer than two months.
-  const bool Monthly = N > 0 && S.Time[N - 1] - S.Time[0] > 62 * MsPerDay;
+  // Days, or months when the run is longer than two months; and clock hours. One pass.
+  const bool Monthly = S.Time[N - 1] - S.Time[0] > 62 * MsPerDay;
   const TLocalZone& Zone = In.Zone;
   const auto PartKey = [Monthly, &Zone](TRealTimeMs T) {
     const std::string Date = IsoDate(Zone.LocalOf(T));
     return Monthly ? Date.substr(0, 7) : Date;
   };
   const auto LocalDay = [&Zone](TRealTimeMs T) { return DayOf(Zone.LocalOf(T)); };
-  for (size_t First = 0; First < N;) {
-    const std::string Key = PartKey(S.Time[First]);
-    const int64_t Day = LocalDay(S.Time[First]);
-    size_t Last = First;
-    while (Last < N && (Monthly ? PartKey(S.Time[Last]) == Key : LocalDay(S.Time[Last]) == Day)) ++Last;
-    TSpanFigures Part = SpanFigures(In, R.Unwrapped, First, Last, Foucault);
-    Part.Name = Key;
-    R.Parts.push_back(Part);
-    First = Last;
-  }
-
-  // Clock hours with swings or markers, by the moment each began.
-  std::map<TRealTimeMs, THourFigures> Hours;
   const auto HourOf = [&Zone](TRealTimeMs T) { return HourStart(Zone, T); };
-  for (size_t First = 0; First < N;) {
-    const TRealTimeMs Hour = HourOf(S.Time[First]);
-    size_t Last = First;
-    while (Last < N && HourOf(S.Time[Last]) == Hour) ++Last;
-    const TSpanFigures F = SpanFigures(In, R.Unwrapped, First, Last, Foucault);
-    THourFigures& H = Hours[Hour];
-    H.Start = Hour;
-    H.Measured = F.Measured;
-    H.ExpectedDegPerHour = F.ExpectedDegPerHour;
-    First = Last;
+  const auto OpenPart = [&](size_t K) {
+    if (Monthly) return TOpenSpan(Seconds(S.Time[K]), Seconds(S.Time[K]), LatitudeDeg, K);
+    const TLogTimeMs Local = Zone.LocalOf(S.Time[K]);
+    const TRealTimeMs DayStart = S.Time[K] - (Local - DayOf(Local) * MsPerDay);
+    return Clipped(DayStart, DayStart + MsPerDay, K);
+  };
+  const auto ClosePart = [&](const TOpenSpan& P, size_t Last) {
+    TSpanFigures F;
+    static_cast<TPrecessionSpanFigures&>(F) = P.Figures();
+    F.Name = PartKey(S.Time[P.First]);
+    F.From = S.Time[P.First];
+    F.To = S.Time[Last - 1];
+    F.Source = P.Source;
+    R.Parts.push_back(std::move(F));
+  };
+  std::map<TRealTimeMs, THourFigures> Hours;
+  const auto CloseHour = [&](const TOpenSpan& P, TRealTimeMs Start) {
+    THourFigures& H = Hours[Start];
+    static_cast<TPrecessionSpanFigures&>(H) = P.Figures();
+    H.Start = Start;
+    H.Source = P.Source;
+  };
+
+  TOpenSpan Whole(0, 0, LatitudeDeg, 0);
+  TOpenSpan Part = OpenPart(0);
+  std::string Key = PartKey(S.Time[0]);
+  int64_t Day = LocalDay(S.Time[0]);
+  TRealTimeMs Hour = HourOf(S.Time[0]);
+  TOpenSpan HourSpan = Clipped(Hour, Hour + MsPerHour, 0);
+  for (size_t K = 0; K < N; ++K) {
+    const TRealTimeMs T = S.Time[K];
+    if (Monthly ? PartKey(T) != Key : LocalDay(T) != Day) {
+      ClosePart(Part, K);
+      Part = OpenPart(K);
+      Key = PartKey(T);
+      Day = LocalDay(T);
+    }
+    if (HourOf(T) != Hour) {
+      CloseHour(HourSpan, Hour);
+      Hour = HourOf(T);
+      HourSpan = Clipped(Hour, Hour + MsPerHour, K);
+    }
+    Whole.Add(S, K, Origin);
+    Part.Add(S, K, Origin);
+    HourSpan.Add(S, K, Origin);
   }
+  ClosePart(Part, N);
+  CloseHour(HourSpan, Hour);
+  static_cast<TPrecessionSpanFigures&>(R.Whole) = Whole.Figures();
+  R.Whole.Name = "whole run";
+  R.Whole.From = S.Time[0];
+  R.Whole.To = S.Time[N - 1];
+  R.Whole.Source = Whole.Source;
+
   for (const TDataLogMarker& M : In.Markers) {
     THourFigures& H = Hours[HourOf(M.Time)];
     H.Start = HourOf(M.Time);
     (IsMissedPassMarker(M.Text) ? H.MissedPasses : H.Markers) += 1;
   }
   R.Hours.reserve(Hours.size());
-  for (const auto& [Hour, H] : Hours) R.Hours.push_back(H);
+  for (const auto& [Start, H] : Hours) R.Hours.push_back(H);
   return R;
+}
+
+const char* TSpanSource::Text() const {
+  if (PreciseSwings > 0 && LogSwings > 0) return "precise rows and data log";
+  if (PreciseSwings > 0) return "precise rows";
+  return LogSwings > 0 ? "data log" : "";
+}
+
+const char* TSpanSource::Key() const {
+  if (PreciseSwings > 0 && LogSwings > 0) return "rows_and_data_log";
+  if (PreciseSwings > 0) return "rows";
+  return LogSwings > 0 ? "data_log" : "";
 }

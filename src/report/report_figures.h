@@ -1,30 +1,44 @@
 #pragma once
 // The precession figures of a report: the measured rate of the swing plane over the whole run,
-// over each day (or month) and each clock hour, against the rates the laws expect.
+// over each day (or month) and each clock hour, against the rates the laws expect, from the one
+// figures path the console's window uses (TSpanAccumulator), so the same swings give the same
+// figures. A clock hour or a day is withheld unless its swings cover 90 % of the part of it the
+// run spans; the whole run and a month are shown whatever their gaps.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "analysis/precession_figures.h"
 #include "analysis/rate_fit.h"
+#include "analysis/span_figures.h"
 #include "report/swing_series.h"
 
-// One span of the run: its measured rate and the laws' rates (NaN = unknown).
-struct TSpanFigures {
-  std::string Name;  // "whole run", "2026-01-31", "2026-01" (local dates)
-  TRealTimeMs From = 0, To = 0;
-  TRateFigure Measured;
-  double FoucaultDegPerHour = UnknownFigure;
-  double AiryDegPerHour = UnknownFigure;  // mean over the span's swings
-  double ExpectedDegPerHour = UnknownFigure;
-  double DeviationPercent = UnknownFigure;  // (measured - expected) / |expected|
+// The resolution of a data log's axes (whole mm); the precise rows' is PreciseAxisResolutionMm.
+inline constexpr double DataLogAxisResolutionMm = 1.0;
+
+// Where a span's swing figures came from.
+struct TSpanSource {
+  uint64_t PreciseSwings = 0;  // records with their precise row
+  uint64_t LogSwings = 0;      // records with the data log's rounded figures alone
+  // "precise rows", "data log", "precise rows and data log", "" (no swings).
+  const char* Text() const;
+  // The same for summary.json: "rows", "data_log", "rows_and_data_log", "".
+  const char* Key() const;
+};
+
+// One span of the run: the figures the console shows for the same swings (settling swings left
+// out, withheld while too little of the span is covered), and where its swings came from.
+struct TSpanFigures : TPrecessionSpanFigures {
+  std::string Name;              // "whole run", "2026-01-31", "2026-01" (local dates)
+  TRealTimeMs From = 0, To = 0;  // its first and last swing
+  TSpanSource Source;
 };
 
 // One clock hour with swings or markers (the hour repeated when the clocks go back is two).
-struct THourFigures {
+struct THourFigures : TPrecessionSpanFigures {
   TRealTimeMs Start = 0;
-  TRateFigure Measured;
-  double ExpectedDegPerHour = UnknownFigure;
+  TSpanSource Source;
   int MissedPasses = 0;
   int Markers = 0;  // markers other than missed passes
 };

@@ -23,6 +23,8 @@ figure { margin: 1.2em 0; break-inside: avoid; page-break-inside: avoid; }
 figure svg { max-width: 100%; height: auto; border: 1px solid #ddd; }
 figcaption { font-size: 0.9em; color: #444; margin-top: 0.3em; }
 .warn { color: #a33; }
+.off { color: #a33; background: #fde8e8; }
+td.withheld { color: #555; font-style: italic; }
 .scroll { overflow-x: auto; }
 table.summary td:first-child { white-space: nowrap; }
 @media (max-width: 720px) {
@@ -50,18 +52,87 @@ std::string RateCell(const TRateFigure& R) {
   return "<td class=\"n\">" + Esc(FormatWithError(R.RateDegPerHour, R.StdErrDegPerHour)) + "</td>";
 }
 
+// Why a span's figures are withheld, as the page says it.
+std::string WithheldReason(const TPrecessionSpanFigures& P) {
+  if (P.Withheld == TWithheld::Filling)
+    return "its swings cover " + FormatNumber(P.FilledFraction * 100, 0) + " % of it, 90 % needed";
+  if (P.Withheld == TWithheld::Settling) return "settling swings only";
+  return WithheldText(P.Withheld);
+}
+
 // A row of the summary table: the laws' rates with the digits of the measured rate's error (at
-// least three), the deviation with those of its own error.
+// least three), the deviation with those of its own error, in units of the combined standard
+// error, and the verdict. A withheld span shows "----" and why.
 std::string SpanRow(const TSpanFigures& P) {
+  const std::string Head = "<tr><td>" + Esc(P.Name) + "</td><td class=\"n\">" + std::to_string(P.Measured.Swings) +
+                           "</td><td>" + Esc(P.Source.Text()) + "</td>";
+  if (!P.Published())
+    return Head + "<td class=\"n\">----</td><td colspan=\"5\" class=\"withheld\">withheld: " + Esc(WithheldReason(P)) +
+           "</td></tr>\n";
   const double Error = P.Measured.StdErrDegPerHour;
   const int Decimals = DecimalsForError(Error, 3, 3);
   const double PercentError = std::isfinite(P.ExpectedDegPerHour) && P.ExpectedDegPerHour != 0
-                                  ? Error / std::fabs(P.ExpectedDegPerHour) * 100
+                                  ? P.CombinedStdErrDegPerHour / std::fabs(P.ExpectedDegPerHour) * 100
                                   : UnknownFigure;
-  return "<tr><td>" + Esc(P.Name) + "</td><td class=\"n\">" + std::to_string(P.Measured.Swings) + "</td>" +
-         RateCell(P.Measured) + Cell(P.FoucaultDegPerHour, Decimals) + Cell(P.AiryDegPerHour, Decimals) +
-         Cell(P.ExpectedDegPerHour, Decimals) + "<td class=\"n\">" +
-         Esc(FormatWithError(P.DeviationPercent, PercentError, 2)) + "</td></tr>\n";
+  std::string Deviation = FormatWithError(P.DeviationPercent, PercentError, 2);
+  if (std::isfinite(P.DeviationSigma)) Deviation += " (" + FormatNumber(P.DeviationSigma, 1) + " sigma)";
+  const std::string Verdict = !std::isfinite(P.DeviationSigma) ? "<td>unknown</td>"
+                              : P.Consistent                   ? "<td class=\"consistent\">consistent with the law</td>"
+                                             : "<td class=\"off\"><strong>off the law</strong> (beyond 3 sigma)</td>";
+  const auto WithError = [](double V, double E, int D) {
+    return "<td class=\"n\">" + Esc(std::isfinite(E) && E > 0 ? FormatWithError(V, E, D) : FormatNumber(V, D)) +
+           "</td>";
+  };
+  return Head + RateCell(P.Measured) + Cell(P.FoucaultDegPerHour, Decimals) +
+         WithError(P.AiryDegPerHour, P.AiryStdErrDegPerHour, Decimals) +
+         WithError(P.ExpectedDegPerHour, P.ExpectedStdErrDegPerHour, Decimals) + "<td class=\"n" +
+         (P.Consistent || !std::isfinite(P.DeviationSigma) ? "" : " off") + "\">" + Esc(Deviation) + "</td>" + Verdict +
+         "</tr>\n";
+}
+
+// The clock hours, each with its verdict: in a table up to a few days, else the count of hours
+// off the law.
+std::string HourTable(const TReportFigures& F, const TLocalZone& Zone) {
+  std::string H;
+  size_t Published = 0, Off = 0, WithSwings = 0;
+  for (const THourFigures& Hour : F.Hours) {
+    if (Hour.Source.PreciseSwings + Hour.Source.LogSwings == 0) continue;
+    ++WithSwings;
+    if (Hour.Published()) ++Published, Off += Hour.Consistent || !std::isfinite(Hour.DeviationSigma) ? 0 : 1;
+  }
+  H += "<p id=\"hours-verdict\">" + std::to_string(Published) + " of " + std::to_string(WithSwings) +
+       " clock hours with swings have figures; " + std::to_string(Off) + (Off == 1 ? " is" : " are") +
+       " off the law by more than 3 sigma.</p>\n";
+  constexpr size_t MaxHourRows = 96;
+  if (WithSwings == 0 || WithSwings > MaxHourRows) return H;
+  H += "<div class=\"scroll\"><table class=\"hours\">\n<thead><tr><th>Hour</th><th>Swings</th><th>Figures from</th>"
+       "<th>Measured (°/h) ± error</th><th>Expected (°/h)</th><th>Deviation (%)</th><th>Verdict</th></tr></thead>\n"
+       "<tbody>\n";
+  for (const THourFigures& Hour : F.Hours) {
+    if (Hour.Source.PreciseSwings + Hour.Source.LogSwings == 0) continue;
+    H += "<tr><td>" + Esc(Zone.FormatIso(Hour.Start).substr(0, 16)) + "</td><td class=\"n\">" +
+         std::to_string(Hour.Measured.Swings) + "</td><td>" + Esc(Hour.Source.Text()) + "</td>";
+    if (!Hour.Published()) {
+      H += "<td class=\"n\">----</td><td colspan=\"3\" class=\"withheld\">withheld: " + Esc(WithheldReason(Hour)) +
+           "</td></tr>\n";
+      continue;
+    }
+    const int Decimals = DecimalsForError(Hour.Measured.StdErrDegPerHour, 3, 3);
+    std::string Deviation = FormatNumber(Hour.DeviationPercent, 2);
+    if (std::isfinite(Hour.DeviationSigma)) Deviation += " (" + FormatNumber(Hour.DeviationSigma, 1) + " sigma)";
+    const bool Off = std::isfinite(Hour.DeviationSigma) && !Hour.Consistent;
+    H += RateCell(Hour.Measured) + "<td class=\"n\">" +
+         Esc(std::isfinite(Hour.ExpectedStdErrDegPerHour)
+                 ? FormatWithError(Hour.ExpectedDegPerHour, Hour.ExpectedStdErrDegPerHour, Decimals)
+                 : FormatNumber(Hour.ExpectedDegPerHour, Decimals)) +
+         "</td><td class=\"n" + (Off ? " off" : "") + "\">" + Esc(Deviation) + "</td><td" +
+         (Off                                   ? " class=\"off\"><strong>off the law</strong>"
+          : !std::isfinite(Hour.DeviationSigma) ? ">unknown"
+                                                : ">consistent") +
+         "</td></tr>\n";
+  }
+  H += "</tbody>\n</table></div>\n";
+  return H;
 }
 
 // What could not be read, and the copies read once.
@@ -89,7 +160,7 @@ std::string ReadingSections(const TReportInput& In) {
 }  // namespace
 
 std::string ReportHtml(const TReportInput& In, const TReportFigures& F, const std::vector<TReportPlot>& Plots,
-                       const TReportContext& C) {
+                       const TReportContext& C, const std::string& SuspensionSection) {
   const TSwingSeries& S = In.Swings;
   std::string H;
   H.reserve(512 * 1024);
@@ -119,6 +190,11 @@ std::string ReportHtml(const TReportInput& In, const TReportFigures& F, const st
        S.Size() ? FormatNumber(static_cast<double>(S.Time.back() - S.Time.front()) / MsPerHour, 2) + " h" : "0 h");
   Fact("Swing records",
        std::to_string(S.Size()) + " from " + std::to_string(In.Files) + " data log" + (In.Files == 1 ? "" : "s"));
+  Fact("Figures from",
+       In.RowFiles == 0 ? "the data logs alone (no precise rows beside them: angles in whole degrees, axes in whole mm)"
+                        : std::to_string(F.Whole.Source.PreciseSwings) + " swings from the precise rows of " +
+                              std::to_string(In.RowFiles) + " file" + (In.RowFiles == 1 ? "" : "s") + ", " +
+                              std::to_string(F.Whole.Source.LogSwings) + " from the data logs alone");
   if (!C.Filter.empty()) Fact("Cut to", C.Filter);
   Fact("Latitude", std::isfinite(F.LatitudeDeg)
                        ? FormatNumber(F.LatitudeDeg, 4) + "° (" + C.LatitudeSource + ")"
@@ -135,20 +211,28 @@ std::string ReportHtml(const TReportInput& In, const TReportFigures& F, const st
   H += "<h2 id=\"summary\">Precession rate</h2>\n";
   H += "<p>Rates in degrees per hour, positive counter-clockwise seen from above (Foucault's rate is negative in "
        "the northern hemisphere); the deviation is (measured − expected) / |expected|.</p>\n";
-  H +=
-      "<div class=\"scroll\"><table class=\"summary\">\n<thead><tr><th>Span</th><th>Swings</th><th>Measured (°/h) ± "
-      "error</th>"
-      "<th>Foucault (°/h)</th><th>Airy (°/h)</th><th>Expected (°/h)</th><th>Deviation (%)</th></tr></thead>\n<tbody>\n";
+  H += "<div class=\"scroll\"><table class=\"summary\">\n<thead><tr><th>Span</th><th>Swings</th><th>Figures from</th>"
+       "<th>Measured (°/h) ± error</th><th>Foucault (°/h)</th><th>Airy (°/h)</th><th>Expected (°/h)</th>"
+       "<th>Deviation (%)</th><th>Verdict</th></tr></thead>\n<tbody>\n";
   H += SpanRow(F.Whole);
   if (F.Parts.size() > 1)
     for (const TSpanFigures& P : F.Parts) H += SpanRow(P);
   H += "</tbody>\n</table></div>\n";
+  H += "<p>Settling swings (after Talk, \"Resync\", a restart or a gap, while the running averages come close to "
+       "their input) enter no fit and no Airy mean. A day or a clock hour is withheld (\"----\") unless its other "
+       "swings cover 90 % of the part of it the run spans. The deviation's error combines the measured rate's and "
+       "Airy's (from the axes' resolution, " +
+       FormatNumber(PreciseAxisResolutionMm, 2) + " mm in the precise rows, " +
+       FormatNumber(DataLogAxisResolutionMm, 0) +
+       " mm in a data log, and their scatter); within 3 of it a span is consistent with the law.</p>\n";
+  H += "<h2 id=\"hours\">Clock hours</h2>\n" + HourTable(F, Zone);
 
   for (const TReportPlot& P : Plots) {
     H += "<h2>" + Esc(P.Heading) + "</h2>\n<figure>\n" + P.Svg + "<figcaption>" + Esc(P.Caption) +
          "</figcaption>\n</figure>\n";
   }
 
+  H += SuspensionSection;
   H += ReadingSections(In);
 
   // Bad lines and unusable files, the first of them.

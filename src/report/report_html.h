@@ -14,5 +14,6 @@ struct TReportContext {
   std::string Filter;              // "from ... to ..." when the run was cut, else ""
 };
 
+// SuspensionSection: the section "The suspension" (SuspensionHtml), placed after the run's plots.
 std::string ReportHtml(const TReportInput& Input, const TReportFigures& Figures, const std::vector<TReportPlot>& Plots,
-                       const TReportContext& Context);
+                       const TReportContext& Context, const std::string& SuspensionSection = "");

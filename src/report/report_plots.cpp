@@ -187,12 +187,25 @@ std::vector<TReportPlot> MakeReportPlots(const TReportInput& In, const TReportFi
   }
 
   {  // Semi-axes, each on an axis of its own: the minor one is a hundred times smaller.
-    TSvgPlot P("plot-axes", "Amplitude: semi-major axis", TimeLabel, "semi-major axis (mm)", &In.Zone);
+    // The measured amplitude where the precise rows hold it; the semi-major axis of the data log
+    // is the set-point while amplitude control is on.
+    const bool Measured = std::any_of(S.Amplitude.begin(), S.Amplitude.end(), [](float A) { return std::isfinite(A); });
+    TSvgPlot P("plot-axes", Measured ? "Amplitude, measured" : "Amplitude: semi-major axis", TimeLabel,
+               Measured ? "amplitude (mm)" : "semi-major axis (mm)", &In.Zone);
     P.SetXRange(X0, X1);
-    P.AddBand("semi-major axis", Blue, TimeBand(S, S.Major, X0, X1), JoinGapMs);
-    SetRobustY(P, RobustRange(S.Major));
+    if (Measured) {
+      P.AddBand("measured amplitude", Blue, TimeBand(S, S.Amplitude, X0, X1), JoinGapMs);
+      SetRobustY(P, RobustRange(S.Amplitude));
+    } else {
+      P.AddBand("semi-major axis", Blue, TimeBand(S, S.Major, X0, X1), JoinGapMs);
+      SetRobustY(P, RobustRange(S.Major));
+    }
     Add(P, "plot-axes", "Amplitude",
-        "Each pixel column shows the least to the greatest value of its swings (light) and their mean (line).");
+        std::string(Measured ? "The swing's amplitude as measured (rim crossings or the position sensors), never the "
+                               "set-point; swings without a measured amplitude are left out. "
+                             : "The semi-major axis as the data log holds it (under amplitude control the "
+                               "set-point, not a measurement). ") +
+            "Each pixel column shows the least to the greatest value of its swings (light) and their mean (line).");
     TSvgPlot M("plot-minor", "Ellipse: semi-minor axis", TimeLabel, "semi-minor axis (mm)", &In.Zone);
     M.SetXRange(X0, X1);
     M.AddBand("semi-minor axis (negative: clockwise)", Orange, TimeBand(S, S.Minor, X0, X1), JoinGapMs);

@@ -13,10 +13,12 @@
 #include <set>
 
 #include "analysis/data_log_reader.h"
+#include "report/precise_rows.h"
 #include "report/progress_bar.h"
 #include "report/report_figures.h"
 #include "report/report_html.h"
 #include "report/report_plots.h"
+#include "report/report_suspension.h"
 #include "report/site_lookup.h"
 #include "report/summary_json.h"
 #include "report/swings_csv.h"
@@ -281,19 +283,24 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
   Input.Swings.Reserve(static_cast<size_t>(Bytes / 170));
 
   TDataLogMerge Merge;
+  uint64_t BadInFiles = 0;
   // --from and --to are local times; in the hour the clocks repeat, the first of it.
   if (Options.From) Merge.From = Input.Zone.FirstMomentOf(*Options.From);
   if (Options.To) Merge.To = Input.Zone.FirstMomentOf(*Options.To);
+  // The precise rows beside the logs, where the console wrote them; older logs have none.
+  TPreciseRows Rows;
+  Rows.From = Merge.From;
+  Rows.To = Merge.To;
+  TSwingRow Row;
   Merge.OnRecord = [&](const TDataLogRecord& R) {
     AppendSwingsCsvRow(R, Input.Zone, Buffer);
     if (Buffer.size() > (1 << 20)) {
       Csv.Write(Buffer);
       Buffer.clear();
     }
-    Input.Swings.Add(R);
+    Input.Swings.Add(R, Rows.Match(Input.Zone.LocalOf(R.Time), Row) ? &Row : nullptr);
   };
   Merge.OnMarker = [&](const TDataLogMarker& M) { Input.Markers.push_back(M); };
-  uint64_t BadInFiles = 0;
   Merge.OnBadLine = [&](const TBadLine& B) {
     if (B.Line == 0) {
       LeftOut(B, ", skipped");
@@ -303,10 +310,24 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
     }
   };
   Merge.OnProgress = [&](uint64_t Done, uint64_t Total) { Bar.Update(Done, Total); };
-  Merge.OnFile = [&](const std::string&) { ++Input.Files; };
+  std::vector<TBadLine> RowProblems;
+  Merge.OnFile = [&](const std::string& Log) {
+    ++Input.Files;
+    RowProblems.clear();
+    Rows.ReadBeside(Log, RowProblems);
+    for (const TBadLine& B : RowProblems) {
+      if (B.Line == 0) {
+        LeftOut(B, "");
+      } else {
+        ++BadInFiles;
+        Input.AddBadLine(B);
+      }
+    }
+  };
   Merge.Run(Logs);
   Bar.Finish();
   Input.Duplicates = Merge.Duplicates;
+  Input.RowFiles = Rows.Files();
   const bool CsvOk = Csv.Write(Buffer) && Csv.Close();
   if (Untold > 0)
     std::fprintf(Err, "precessa-report: %llu more file%s that %s no data log%s, skipped (listed in summary.json)\n",
@@ -333,11 +354,14 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
 
   const TReportFigures Figures = ComputeReportFigures(Input, Latitude);
   const std::vector<TReportPlot> Plots = MakeReportPlots(Input, Figures);
+  const TReportSuspension Suspension = ComputeReportSuspension(Input.Swings);
+  const std::string SuspensionSection =
+      SuspensionHtml(Suspension, MakeSuspensionPlots(Input.Swings, Suspension), Input.Zone);
   std::string Manifest;
   for (const char* Name : ReportFileNames) Manifest += std::string(Name) + "\n";
   if (!WriteWhole(Folder, "markers.csv", MarkersCsv(Input.Markers, Input.Zone), Error) ||
-      !WriteWhole(Folder, "summary.json", SummaryJson(Input, Figures), Error) ||
-      !WriteWhole(Folder, "report.html", ReportHtml(Input, Figures, Plots, Context), Error) ||
+      !WriteWhole(Folder, "summary.json", SummaryJson(Input, Figures, Suspension), Error) ||
+      !WriteWhole(Folder, "report.html", ReportHtml(Input, Figures, Plots, Context, SuspensionSection), Error) ||
       !WriteWhole(Folder, ReportManifestName, Manifest, Error) || !PutInPlace(Folder, Error)) {
     Discard();
     return Fail(Error);

@@ -11,9 +11,26 @@ TJson Figure(double V) {
   return std::isfinite(V) ? TJson(V) : TJson(nullptr);
 }
 
+// The verdict of a span: its figures' uncertainties, the deviation in units of the combined
+// standard error, whether that lies within 3 of them, why the figures are withheld, and where
+// its swings came from.
+void Verdict(TJson& J, const TPrecessionSpanFigures& F, const TSpanSource& Source) {
+  J["airy_stderr_deg_per_h"] = Figure(F.AiryStdErrDegPerHour);
+  J["expected_stderr_deg_per_h"] = Figure(F.ExpectedStdErrDegPerHour);
+  J["combined_stderr_deg_per_h"] = Figure(F.CombinedStdErrDegPerHour);
+  J["deviation_sigma"] = Figure(F.DeviationSigma);
+  J["consistent_with_law"] = std::isfinite(F.DeviationSigma) ? TJson(F.Consistent) : TJson(nullptr);
+  J["withheld"] = F.Published() ? TJson(nullptr) : TJson(WithheldText(F.Withheld));
+  J["filled_fraction"] = F.FilledFraction;
+  J["settling_swings"] = F.SettlingSwings;
+  J["source"] = Source.Key();
+  J["precise_swings"] = Source.PreciseSwings;
+  J["data_log_swings"] = Source.LogSwings;
+}
+
 }  // namespace
 
-std::string SummaryJson(const TReportInput& In, const TReportFigures& F) {
+std::string SummaryJson(const TReportInput& In, const TReportFigures& F, const TReportSuspension& Su) {
   const TSwingSeries& S = In.Swings;
   TJson J;
   J["records"] = S.Size();
@@ -28,13 +45,20 @@ std::string SummaryJson(const TReportInput& In, const TReportFigures& F) {
   J["airy_deg_per_h"] = Figure(F.Whole.AiryDegPerHour);
   J["expected_deg_per_h"] = Figure(F.Whole.ExpectedDegPerHour);
   J["deviation_percent"] = Figure(F.Whole.DeviationPercent);
+  Verdict(J, F.Whole, F.Whole.Source);
+  J["precise_row_files"] = In.RowFiles;
   TJson Hourly = TJson::array();
   for (const THourFigures& H : F.Hours) {
-    if (H.Measured.Swings == 0) continue;
-    Hourly.push_back({{"start", Zone.FormatIso(H.Start)},
-                      {"n", H.Measured.Swings},
-                      {"rate_deg_per_h", Figure(H.Measured.RateDegPerHour)},
-                      {"rate_stderr_deg_per_h", Figure(H.Measured.StdErrDegPerHour)}});
+    if (H.Source.PreciseSwings + H.Source.LogSwings == 0) continue;
+    TJson Hour = {{"start", Zone.FormatIso(H.Start)},
+                  {"n", H.Measured.Swings},
+                  {"rate_deg_per_h", Figure(H.Measured.RateDegPerHour)},
+                  {"rate_stderr_deg_per_h", Figure(H.Measured.StdErrDegPerHour)},
+                  {"airy_deg_per_h", Figure(H.AiryDegPerHour)},
+                  {"expected_deg_per_h", Figure(H.ExpectedDegPerHour)},
+                  {"deviation_percent", Figure(H.DeviationPercent)}};
+    Verdict(Hour, H, H.Source);
+    Hourly.push_back(std::move(Hour));
   }
   J["hourly"] = std::move(Hourly);
   J["missed_passes"] = In.MissedPasses();
@@ -59,20 +83,67 @@ std::string SummaryJson(const TReportInput& In, const TReportFigures& F) {
   // The summary table's spans: the whole run, then its days (or months).
   TJson Spans = TJson::array();
   const auto Span = [&Spans, &Zone](const TSpanFigures& P) {
-    Spans.push_back({{"span", P.Name},
-                     {"from", Zone.FormatIso(P.From)},
-                     {"to", Zone.FormatIso(P.To)},
-                     {"n", P.Measured.Swings},
-                     {"rate_deg_per_h", Figure(P.Measured.RateDegPerHour)},
-                     {"rate_stderr_deg_per_h", Figure(P.Measured.StdErrDegPerHour)},
-                     {"foucault_deg_per_h", Figure(P.FoucaultDegPerHour)},
-                     {"airy_deg_per_h", Figure(P.AiryDegPerHour)},
-                     {"expected_deg_per_h", Figure(P.ExpectedDegPerHour)},
-                     {"deviation_percent", Figure(P.DeviationPercent)}});
+    TJson Row = {{"span", P.Name},
+                 {"from", Zone.FormatIso(P.From)},
+                 {"to", Zone.FormatIso(P.To)},
+                 {"n", P.Measured.Swings},
+                 {"rate_deg_per_h", Figure(P.Measured.RateDegPerHour)},
+                 {"rate_stderr_deg_per_h", Figure(P.Measured.StdErrDegPerHour)},
+                 {"foucault_deg_per_h", Figure(P.FoucaultDegPerHour)},
+                 {"airy_deg_per_h", Figure(P.AiryDegPerHour)},
+                 {"expected_deg_per_h", Figure(P.ExpectedDegPerHour)},
+                 {"deviation_percent", Figure(P.DeviationPercent)}};
+    Verdict(Row, P, P.Source);
+    Spans.push_back(std::move(Row));
   };
   if (S.Size()) Span(F.Whole);
   for (const TSpanFigures& P : F.Parts) Span(P);
   J["spans"] = std::move(Spans);
+  // What the precise rows tell of the suspension; null where not known, with the reasons.
+  {
+    const TSuspensionFigures& X = Su.Figures;
+    const TRateVsAzimuth& R = X.RateVsAzimuth;
+    const auto Reason = [](const std::string& Text) { return Text.empty() ? TJson(nullptr) : TJson(Text); };
+    TJson Rate = {{"mean_deg_per_h", Figure(R.MeanDegPerHour)},
+                  {"mean_deg_per_h_stderr", Figure(R.MeanStdErrDegPerHour)},
+                  {"amplitude_deg_per_h", Figure(R.AmplitudeDegPerHour)},
+                  {"amplitude_deg_per_h_stderr", Figure(R.AmplitudeStdErrDegPerHour)},
+                  {"phase_deg", Figure(R.PhaseDeg)},
+                  {"phase_deg_stderr", Figure(R.PhaseStdErrDeg)},
+                  {"reason", Reason(R.Reason.empty() ? R.PhaseReason : R.Reason)}};
+    TJson Bins = TJson::array();
+    for (const TAzimuthBin& B : R.Bins)
+      Bins.push_back({{"azimuth_deg", B.CentreDeg},
+                      {"swings", B.Swings},
+                      {"rate_deg_per_h", Figure(B.RateDegPerHour)},
+                      {"rate_stderr_deg_per_h", Figure(B.StdErrDegPerHour)},
+                      {"minor_axis_mm", Figure(B.MinorAxisMm)}});
+    Rate["bins"] = std::move(Bins);
+    const std::string& Anisotropy = X.AnisotropyReason;
+    J["suspension"] = {{"source", Su.Rows > 0 ? TJson("rows") : TJson(nullptr)},
+                       {"rows", Su.Rows},
+                       {"swings", X.Swings},
+                       {"from", Su.Rows > 0 ? TJson(Zone.FormatIso(Su.From)) : TJson(nullptr)},
+                       {"to", Su.Rows > 0 ? TJson(Zone.FormatIso(Su.To)) : TJson(nullptr)},
+                       {"azimuth_covered_deg", X.AzimuthCoveredDeg},
+                       {"temperature_range_k", X.TemperatureRangeK},
+                       {"anisotropy_ppm", Figure(X.AnisotropyPpm)},
+                       {"anisotropy_ppm_stderr", Figure(X.AnisotropyPpmStdErr)},
+                       {"stiff_axis_deg", Figure(X.StiffAxisDeg)},
+                       {"stiff_axis_deg_stderr", Figure(X.StiffAxisDegStdErr)},
+                       {"ellipse_damping_s", Figure(X.EllipseDampingS)},
+                       {"ellipse_damping_s_stderr", Figure(X.EllipseDampingSStdErr)},
+                       {"rate_vs_azimuth", std::move(Rate)},
+                       {"period_ppm_per_k", Figure(X.PeriodPpmPerK)},
+                       {"period_ppm_per_k_stderr", Figure(X.PeriodPpmPerKStdErr)},
+                       {"expansion_ppm_per_k", Figure(X.ExpansionPpmPerK)},
+                       {"expansion_ppm_per_k_stderr", Figure(X.ExpansionPpmPerKStdErr)},
+                       {"reasons",
+                        {{"anisotropy", Su.Rows == 0 ? TJson(Su.Reason) : Reason(Anisotropy)},
+                         {"stiff_axis", Reason(Anisotropy.empty() ? X.StiffAxisReason : Anisotropy)},
+                         {"ellipse_damping", Reason(Anisotropy.empty() ? X.EllipseDampingReason : Anisotropy)},
+                         {"thermal", Su.Rows == 0 ? TJson(Su.Reason) : Reason(X.ThermalReason)}}}};
+  }
   // Invalid UTF-8 in a file name or a reason is replaced, never fatal.
   return J.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }

@@ -4,5 +4,6 @@
 #include <string>
 
 #include "report/report_figures.h"
+#include "report/report_suspension.h"
 
-std::string SummaryJson(const TReportInput& Input, const TReportFigures& Figures);
+std::string SummaryJson(const TReportInput& Input, const TReportFigures& Figures, const TReportSuspension& Suspension);

@@ -17,21 +17,40 @@ bool IsMissedPassMarker(const std::string& Text) {
   return Text.find("Missed") != std::string::npos && Text.find("Pass") != std::string::npos;
 }
 
-void TSwingSeries::Add(const TDataLogRecord& R) {
+void TSwingSeries::Add(const TDataLogRecord& R, const TSwingRow* Row) {
   Time.push_back(R.Time);
+  // A climate figure the row lacks is the data log's.
+  const auto Either = [](double Precise, double Logged) {
+    return static_cast<float>(std::isfinite(Precise) ? Precise : Logged);
+  };
+  if (Row) {
+    Angle.push_back(static_cast<float>(Row->AngleDeg));
+    Major.push_back(static_cast<float>(Row->SemiMajorMm));
+    Minor.push_back(static_cast<float>(Row->SemiMinorMm));
+    Period.push_back(static_cast<float>(Row->PeriodS));
+    Amplitude.push_back(static_cast<float>(Row->AmplitudeMm));
+    Temperature.push_back(Either(Row->TemperatureC, R.Value[ColTemp] / 10));
+    Humidity.push_back(Either(Row->HumidityPct, R.Value[ColHygr]));
+    Pressure.push_back(Either(Row->PressureHPa, R.Value[ColBaro] / 10));
+    Flags.push_back(static_cast<uint8_t>(SwingPrecise | (Row->Settling ? SwingSettling : 0)));
+    return;
+  }
   Angle.push_back(static_cast<float>(R.Value[ColAngle]));
   Major.push_back(static_cast<float>(R.Value[ColMajor]));
   Minor.push_back(static_cast<float>(R.Value[ColMinor]));
   Period.push_back(static_cast<float>(SwingPeriodSeconds(R)));
+  Amplitude.push_back(std::numeric_limits<float>::quiet_NaN());
   Temperature.push_back(static_cast<float>(R.Value[ColTemp] / 10));
   Humidity.push_back(static_cast<float>(R.Value[ColHygr]));
   Pressure.push_back(static_cast<float>(R.Value[ColBaro] / 10));
+  Flags.push_back(0);
 }
 
 void TSwingSeries::Reserve(size_t Records) {
   Time.reserve(Records);
-  for (std::vector<float>* V : {&Angle, &Major, &Minor, &Period, &Temperature, &Humidity, &Pressure})
+  for (std::vector<float>* V : {&Angle, &Major, &Minor, &Period, &Amplitude, &Temperature, &Humidity, &Pressure})
     V->reserve(Records);
+  Flags.reserve(Records);
 }
 
 void TReportInput::AddBadLine(const TBadLine& Bad) {

@@ -81,8 +81,8 @@ inline std::string XmlLint(const std::filesystem::path& File, const std::string&
 // The ids of the plots every report holds.
 inline const std::vector<std::string>& ReportPlotIds() {
   static const std::vector<std::string> Ids = {
-      "plot-angle",       "plot-residual",           "plot-rate",        "plot-axes",     "plot-minor",
-      "plot-period-time", "plot-period-temperature", "plot-temperature", "plot-humidity", "plot-pressure",
-      "plot-missed"};
+      "plot-angle",       "plot-residual",           "plot-rate",          "plot-axes",      "plot-minor",
+      "plot-period-time", "plot-period-temperature", "plot-temperature",   "plot-humidity",  "plot-pressure",
+      "plot-missed",      "plot-rate-azimuth",       "plot-minor-azimuth", "plot-period-fit"};
   return Ids;
 }
