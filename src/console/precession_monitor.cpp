@@ -67,12 +67,14 @@ void TPrecessionMonitor::TalkStarted() {
 
 void TPrecessionMonitor::SwingRecorded(const TSwingRow& Row) {
   if (!FTracker.Started()) TalkStarted();
+  // The figures at the precision the row file keeps, so that a reader of the rows gets the same.
+  const auto Rounded = [](double Value, double Step) { return std::round(Value / Step) * Step; };
   TSwingSample Swing;
   Swing.TimeS = SecondsNow();
-  Swing.AngleDeg = Row.AngleDeg;
-  Swing.SemiMajorMm = Row.SemiMajorMm;
-  Swing.SemiMinorMm = Row.SemiMinorMm;
-  Swing.PeriodS = Row.PeriodS;
+  Swing.AngleDeg = Rounded(Row.AngleDeg, 0.001);
+  Swing.SemiMajorMm = Rounded(Row.SemiMajorMm, 0.01);
+  Swing.SemiMinorMm = Rounded(Row.SemiMinorMm, 0.01);
+  Swing.PeriodS = Rounded(Row.PeriodS, 1e-6);
   Swing.Settling = Row.Settling;
   FTracker.AddSwing(Swing, FLatitudeDeg);
   Refresh();

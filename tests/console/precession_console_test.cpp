@@ -163,7 +163,7 @@ TEST_F(PrecessionSiteTest, SwingRecordsFeedTheFiguresAndOneLineAnHour) {
   const TPrecessionFigures& F = Console.PrecessionFigures();
   const double Airy = AiryRateDegPerHour(0.230, 0.002, 4.0);
   const TPrecessionSpanFigures& Talk = F.Spans[SpanSinceTalk];
-  EXPECT_NEAR(Talk.Measured.RateDegPerHour, -11.85, 1e-6);
+  EXPECT_NEAR(Talk.Measured.RateDegPerHour, -11.85, 1e-4);  // angles kept to 0.001 deg
   EXPECT_EQ(Talk.Measured.Swings, 1803 - 66);
   EXPECT_EQ(Talk.SettlingSwings, 66);
   EXPECT_NEAR(Talk.AiryDegPerHour, Airy, 1e-9);

@@ -26,6 +26,8 @@ TEST(PrecessionRows, WindowFiguresEqualThoseOfTheRowFile) {
   P.AmplitudeMm = 230;
   P.AzimuthDeg = 30;
   TSimulatedRun Run(P);
+  Run.Console.FrmPrecession().TbxLatitude.Text = "48.85";
+  Run.Console.Dispatch([&Run] { Run.Console.FrmPrecession().LatitudeEnter(); });
   Run.RunSeconds(2 * 3600 + 30);
 
   const TSwingRowFile File = ReadSwingRowFile(SwingRowFileName(Run.Console.Logging().LogFileName));
