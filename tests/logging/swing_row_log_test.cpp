@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -15,6 +16,16 @@
 #include "support/temp_dir.h"
 
 namespace {
+
+// The lines joined, each with its line feed.
+std::string Lines(std::initializer_list<std::string> Texts) {
+  std::string All;
+  for (const std::string& T : Texts) {
+    All += T;
+    All += '\n';
+  }
+  return All;
+}
 
 std::string ReadWhole(const std::string& Path) {
   std::ifstream In(Path, std::ios::binary);
@@ -48,9 +59,8 @@ TEST(SwingRowLog, EachLogSetsFileStartsWithTheHeaderOnce) {
   Log.Append(First, Row(11));
   Log.Append(Second, Row(12));
   EXPECT_EQ(ReadWhole(Dir.Str() + "26-12-16_2330.csv"),
-            std::string(SwingRowHeader) + "\n" + FormatSwingRow(Row(10)) + "\n" + FormatSwingRow(Row(11)) + "\n");
-  EXPECT_EQ(ReadWhole(Dir.Str() + "26-12-17_0000.csv"),
-            std::string(SwingRowHeader) + "\n" + FormatSwingRow(Row(12)) + "\n");
+            Lines({SwingRowHeader, FormatSwingRow(Row(10)), FormatSwingRow(Row(11))}));
+  EXPECT_EQ(ReadWhole(Dir.Str() + "26-12-17_0000.csv"), Lines({SwingRowHeader, FormatSwingRow(Row(12))}));
   EXPECT_EQ(Log.Rows(), 3u);
   EXPECT_EQ(Errors, 0u);
 }
@@ -80,7 +90,9 @@ TEST(SwingRowLog, AFileThatCannotBeWrittenIsCountedAndLeavesNoHalfLine) {
   EXPECT_EQ(ReadWhole(Dir.Str() + "full.csv"), Before);
   EXPECT_EQ(Errors, 2u);
   Log.Append(Name, Row(4));
-  EXPECT_EQ(ReadWhole(Dir.Str() + "full.csv"), Before + FormatSwingRow(Row(4)) + "\n");
+  std::string After = Before;
+  After += Lines({FormatSwingRow(Row(4))});
+  EXPECT_EQ(ReadWhole(Dir.Str() + "full.csv"), After);
 }
 
 }  // namespace
