@@ -13,7 +13,7 @@
 #include "promtool.h"
 #include "serve/basic_auth.h"
 #include "serve/serve_config.h"
-#include "serve/u_serve.h"
+#include "serve/serve.h"
 
 namespace {
 
