@@ -1,13 +1,16 @@
 #pragma once
 // The Precession window as data: the site's latitude (the one field the operator edits; Enter
 // stores it), Foucault's rate there, and one row of figures for each span: the measured rate,
-// its standard error and number of swings, Airy's rate, the expected rate and how far the
-// measured rate is off. The plot beside them is drawn from the tracker. Created hidden.
+// its standard error and number of swings, Airy's rate, the expected rate with its standard
+// error, how far the measured rate is off in percent and in sigma, and the span's verdict ("consistent
+// with the law", or why its figures are withheld). While the running averages settle the window
+// says "settling". The plot beside them is drawn from the tracker. Created hidden.
 
 #include <cstdint>
 #include <functional>
 
 #include "analysis/precession_figures.h"
+#include "analysis/suspension_figures.h"
 #include "model/form_controls.h"
 #include "model/form_window.h"
 
@@ -17,8 +20,9 @@ enum TPrecessionColumn {
   ColSwings,
   ColAiry,
   ColExpected,
-  ColOffDegPerHour,
+  ColExpectedStdErr,
   ColOffPercent,
+  ColSigma,
   PrecessionColumnCount
 };
 
@@ -41,6 +45,21 @@ class TFormPrecession : public TSecondaryWindow {
   }
   TTextField TbxFoucault;
   TTextField TbxFigures[PrecessionSpanCount][PrecessionColumnCount];
+  TTextField TbxVerdict[PrecessionSpanCount];
+  // "settling (NN swings)" while the running averages settle, else empty.
+  TTextField TbxSettling;
+
+  void ShowSettling(bool Settling, int Remaining);
+
+  // The suspension from the last 24 hours of swings: the fit of the rate against azimuth, the
+  // support's anisotropy, its stiff axis and the ellipse's damping time, each with its standard
+  // error or "----" and why.
+  TTextField TbxRateVsAzimuth;
+  TTextField TbxAnisotropy;
+  TTextField TbxStiffAxis;
+  TTextField TbxEllipseDamping;
+  void ShowSuspension(const TSuspensionFigures& Figures);
+  uint64_t SuspensionVersion() const { return FSuspensionVersion; }
 
   // Writes the figures into the read-only fields ("----" for unknown ones) and counts a new
   // state for the plot.
@@ -50,4 +69,5 @@ class TFormPrecession : public TSecondaryWindow {
 
  private:
   uint64_t FFiguresVersion = 0;
+  uint64_t FSuspensionVersion = 0;
 };

@@ -11,16 +11,6 @@
 
 namespace {
 
-// The swing's period in seconds from the synchronising detector's period (ticks of 100 us),
-// else from either centre detector's; NaN when none is plausible.
-double SwingPeriodSeconds(const TProcessImage& I) {
-  for (const uint32_t Ticks : {I.PeriodTime_Ticks, I.PeriodTime_Mag_Ticks, I.PeriodTime_Cap_Ticks}) {
-    const double Seconds = Ticks / 10000.0;
-    if (Seconds >= 0.5 && Seconds <= 60) return Seconds;
-  }
-  return std::nan("");
-}
-
 std::string LatitudeText(double LatitudeDeg) {
   const std::string Line = FormatSiteFile(LatitudeDeg);  // "Latitude_deg=52.5\n"
   return Line.substr(Line.find('=') + 1, Line.size() - Line.find('=') - 2);
@@ -75,11 +65,18 @@ void TPrecessionMonitor::TalkStarted() {
   Refresh();
 }
 
-void TPrecessionMonitor::SwingRecorded() {
+void TPrecessionMonitor::SwingRecorded(const TSwingRow& Row) {
   if (!FTracker.Started()) TalkStarted();
-  const double Airy = AiryRateDegPerHour(FImage.EllipseMajorAxis_mm / 1000.0, FImage.EllipseMinorAxis_mm / 1000.0,
-                                         SwingPeriodSeconds(FImage));
-  FTracker.AddSwing(SecondsNow(), FImage.PrecessionAngle_Degrees, Airy);
+  // The figures at the precision the row file keeps, so that a reader of the rows gets the same.
+  const auto Rounded = [](double Value, double Step) { return std::round(Value / Step) * Step; };
+  TSwingSample Swing;
+  Swing.TimeS = SecondsNow();
+  Swing.AngleDeg = Rounded(Row.AngleDeg, 0.001);
+  Swing.SemiMajorMm = Rounded(Row.SemiMajorMm, 0.01);
+  Swing.SemiMinorMm = Rounded(Row.SemiMinorMm, 0.01);
+  Swing.PeriodS = Rounded(Row.PeriodS, 1e-6);
+  Swing.Settling = Row.Settling;
+  FTracker.AddSwing(Swing, FLatitudeDeg);
   Refresh();
   const auto Hours = static_cast<int64_t>(std::floor(FTracker.LastSwingS() / 3600.0));
   if (Hours > FHoursLogged) {
@@ -102,6 +99,10 @@ void TPrecessionMonitor::LatitudeEnter() {
   Deferred.Try([&] { WriteSiteFile(SitePath(), Latitude); });
   Deferred.Try([&] { FLogging.AddToEventLog("Site Latitude_deg=" + LatitudeText(Latitude)); });
   Deferred.RaiseFirst();
+}
+
+void TPrecessionMonitor::ShowSettling(bool Settling, int Remaining) {
+  FWindow.ShowSettling(Settling, Remaining);
 }
 
 void TPrecessionMonitor::Refresh() {

@@ -12,6 +12,7 @@
 #include "analysis/precession_tracker.h"
 #include "console/form_precession.h"
 #include "logging/clock.h"
+#include "logging/swing_row.h"
 #include "logging/u_logging.h"
 #include "model/form_main.h"
 #include "model/process_image.h"
@@ -41,8 +42,10 @@ class TPrecessionMonitor {
 
   // Talking started: the spans and the hour count start over.
   void TalkStarted();
-  // After each swing record (the process image holds the swing's figures).
-  void SwingRecorded();
+  // Whether the swings are settling now (the window says so).
+  void ShowSettling(bool Settling, int Remaining);
+  // After each swing record, with the swing's precise row (its settling mark included).
+  void SwingRecorded(const TSwingRow& Row);
   // The operator pressed Enter in the latitude field: a valid latitude is used and stored.
   void LatitudeEnter();
 

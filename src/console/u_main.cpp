@@ -111,7 +111,9 @@ TConsole::TConsole(TCanvas& Canvas, const TClock& Clock, TUdpPortFactory& Ports,
                                  FPositionPresenter.ReadChangedFields();
                                  if (FReportHandling.ProcessInMessage()) FFrequencyWordAdoption.ReportHandled();
                                }}),
-      FPrecession(FImage, FLogging, FForm, FFrmPrecession, FPrecessionFigures, Clock) {
+      FPrecession(FImage, FLogging, FForm, FFrmPrecession, FPrecessionFigures, Clock),
+      FSwingRecorder(FImage, FParameters, FLogging, FForm, Clock, FPosition.EllipseMajorAxis_PMS,
+                     FMessages.Accounting) {
   OnError = [](const std::string& Message) { std::fprintf(stderr, "%s\n", Message.c_str()); };
   FLogging.OnMemo = [this](const std::string& Line) { FForm.MemoAdd(Cut255(Line)); };
   // A log line that cannot be written is kept, and the handler that wrote it goes on; the first
@@ -213,7 +215,12 @@ void TConsole::WireHandlers() {
       FFrmPrecession.Hide();
   };
   FFrmPrecession.OnClose = [this] { FForm.CbxShowPrecession.SetChecked(false); };
-  FLogging.SwingListeners.Join([this] { FPrecession.SwingRecorded(); });
+  FLogging.SwingListeners.Join([this] {
+    FSwingRecorder.SwingRecorded(FPrecession.SecondsNow());
+    FPrecession.ShowSettling(FSwingRecorder.Settling().Settling(), FSwingRecorder.Settling().Remaining());
+    FPrecession.SwingRecorded(FSwingRecorder.LastRow());
+    if (FSuspension.Add(FSwingRecorder.LastRow())) FFrmPrecession.ShowSuspension(FSuspension.Figures());
+  });
 
   F.ButtChangeParameters.OnClick = [this] { FParameterHandling.ButtChangeParametersClick(); };
   F.ButtSetDefaultParameters4.OnClick = [this] { FParameterHandling.ButtSetDefaultParametersClick(); };
@@ -228,7 +235,10 @@ void TConsole::WireHandlers() {
   F.ButtSaveLinGraph.OnClick = [this] { FTimeDisplayPanel.ButtSaveLinGraphClick(); };
 
   F.CbxTalk.OnChange = [this] {
-    if (FForm.CbxTalk.Checked()) FPrecession.TalkStarted();
+    if (FForm.CbxTalk.Checked()) {
+      FPrecession.TalkStarted();
+      FSwingRecorder.Restart();
+    }
     FMessages.CbxTalkChange();
   };
   F.ButtResetArduino.OnClick = [this] { FMessages.ButtResetArduinoClick(); };
@@ -276,6 +286,7 @@ void TConsole::ButtEnterCommentClick() {
 
 void TConsole::ButtReSyncClick() {
   FParameters.ForceResync = true;
+  FSwingRecorder.Restart();
   FLogging.AddToLog("** ForceResync");
   FLogging.AddToEventLog("ForceResync");
 }

@@ -18,6 +18,8 @@
 #include "console/position_presenter.h"
 #include "console/precession_monitor.h"
 #include "console/report_presenter.h"
+#include "console/suspension_monitor.h"
+#include "console/swing_recorder.h"
 #include "displays/canvas.h"
 #include "displays/compass_panel.h"
 #include "displays/u_timedisplay.h"
@@ -91,6 +93,10 @@ class TConsole {
   // latitude and tracker behind them.
   const TPrecessionFigures& PrecessionFigures() const { return FPrecessionFigures; }
   const TPrecessionMonitor& Precession() const { return FPrecession; }
+  // The last swing record at full precision (measured amplitude, settling) and its row file.
+  const TSwingRecorder& SwingRecorder() const { return FSwingRecorder; }
+  // The suspension's figures from the rows of the last 24 hours.
+  const TSuspensionMonitor& Suspension() const { return FSuspension; }
 
  private:
   friend class TConsoleInternals;
@@ -128,4 +134,6 @@ class TConsole {
   TPrecessionFigures FPrecessionFigures;
   TFormPrecession FFrmPrecession;
   TPrecessionMonitor FPrecession;
+  TSwingRecorder FSwingRecorder;
+  TSuspensionMonitor FSuspension;
 };

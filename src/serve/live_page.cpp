@@ -10,6 +10,7 @@ const char LivePageHtml[] = R"html(<!DOCTYPE html>
   :root { color-scheme: dark; --bg: #10161c; --panel: #1b242d; --line: #2c3a47; --text: #e4ebf1;
           --dim: #8ea1b2; --ok: #3ecf6e; --warn: #f0b429; --bad: #ef5350; }
   * { box-sizing: border-box; }
+  dd.off { color: var(--bad); font-weight: bold; }
   body { margin: 0; background: var(--bg); color: var(--text);
          font: 15px/1.4 system-ui, -apple-system, "Segoe UI", sans-serif; }
   header { display: flex; flex-wrap: wrap; align-items: center; gap: .5rem 1rem; padding: .8rem 1rem;
@@ -54,15 +55,16 @@ const char LivePageHtml[] = R"html(<!DOCTYPE html>
   <section><h2>Swing</h2><dl>
     <dt>Swings recorded</dt><dd id="precessa_swings_total">&ndash;</dd>
     <dt>Precession angle</dt><dd id="precessa_precession_angle_degrees" data-unit="&deg;" data-digits="1">&ndash;</dd>
-    <dt>Amplitude (semi-major axis)</dt><dd id="precessa_semi_major_axis_meters" data-unit=" mm" data-scale="1000" data-digits="1">&ndash;</dd>
+    <dt>Amplitude (measured)</dt><dd id="precessa_amplitude_meters" data-unit=" mm" data-scale="1000" data-digits="1">&ndash;</dd>
+    <dt>Amplitude set-point</dt><dd id="precessa_amplitude_setpoint_meters" data-unit=" mm" data-scale="1000" data-digits="0">&ndash;</dd>
     <dt>Semi-minor axis</dt><dd id="precessa_semi_minor_axis_meters" data-unit=" mm" data-scale="1000" data-digits="2">&ndash;</dd>
     <dt>Period</dt><dd id="precessa_period_seconds" data-unit=" s" data-digits="4">&ndash;</dd>
   </dl></section>
   <section><h2>Precession rate</h2><dl>
-    <dt>Last hour</dt><dd id="rate_1h" data-unit=" &deg;/h" data-digits="3">&ndash;</dd>
-    <dt>Last 6 hours</dt><dd id="rate_6h" data-unit=" &deg;/h" data-digits="3">&ndash;</dd>
-    <dt>Last 24 hours</dt><dd id="rate_24h" data-unit=" &deg;/h" data-digits="3">&ndash;</dd>
-    <dt>Expected</dt><dd id="precessa_expected_rate_degrees_per_hour" data-unit=" &deg;/h" data-digits="3">&ndash;</dd>
+    <dt>Last hour</dt><dd id="rate_1h">&ndash;</dd>
+    <dt>Last 6 hours</dt><dd id="rate_6h">&ndash;</dd>
+    <dt>Last 24 hours</dt><dd id="rate_24h">&ndash;</dd>
+    <dt>Since Talk</dt><dd id="rate_since_talk">&ndash;</dd>
   </dl></section>
   <section><h2>Climate</h2><dl>
     <dt>Temperature</dt><dd id="precessa_temperature_celsius" data-unit=" &deg;C" data-digits="1">&ndash;</dd>
@@ -96,13 +98,27 @@ function fill(s) {
   const m = s.metrics;
   $("console").textContent = s.console;
   $("time").textContent = s.time;
-  for (const id of ["precessa_swings_total", "precessa_precession_angle_degrees", "precessa_semi_major_axis_meters",
-                    "precessa_semi_minor_axis_meters", "precessa_period_seconds", "precessa_expected_rate_degrees_per_hour",
+  for (const id of ["precessa_swings_total", "precessa_precession_angle_degrees", "precessa_amplitude_meters",
+                    "precessa_amplitude_setpoint_meters", "precessa_semi_minor_axis_meters", "precessa_period_seconds",
                     "precessa_temperature_celsius", "precessa_pressure_pascals", "precessa_humidity_ratio",
                     "precessa_last_report_age_seconds", "precessa_missed_messages_total", "precessa_log_write_errors_total"])
     show(id, m[id]);
-  const rates = m.precessa_precession_rate_degrees_per_hour || {};
-  for (const span of ["1h", "6h", "24h"]) show("rate_" + span, rates[span]);
+  // A span: its rate, the expected one with its uncertainty and the verdict, or "----" and why.
+  const spans = s.precession || {};
+  for (const span of ["1h", "6h", "24h", "since_talk"]) {
+    const f = spans[span], el = $("rate_" + span);
+    if (!f) continue;
+    if (!f.published || f.rate_deg_per_h === null) {
+      el.textContent = "---- " + (f.withheld || "");
+      el.className = "";
+      continue;
+    }
+    const sig = f.deviation_sigma === null ? "----" : Math.abs(f.deviation_sigma).toFixed(1);
+    el.textContent = f.rate_deg_per_h.toFixed(3) + " \u00b1 " + f.rate_stderr_deg_per_h.toFixed(3) + " \u00b0/h, expected " +
+      (f.expected_deg_per_h === null ? "----" : f.expected_deg_per_h.toFixed(3) + " \u00b1 " + f.expected_stderr_deg_per_h.toFixed(3)) +
+      ", off " + (f.deviation_percent === null ? "----" : f.deviation_percent.toFixed(2)) + " % (" + sig + " sigma), " + f.verdict;
+    el.className = f.verdict.startsWith("NOT") ? "off" : "";
+  }
   const d = m.precessa_datagrams_total || {};
   show("handled", d.handled);
   $("late_ignored").textContent = (d.late ?? "\u2013") + " / " + (d.ignored ?? "\u2013");

@@ -1,5 +1,7 @@
 #include "serve/serve_feed.h"
 
+#include <cmath>
+
 #include "displays/canvas_qt.h"
 #include "serve/canvas_pictures.h"
 
@@ -44,6 +46,11 @@ TServeSnapshot TServeFeed::Take(int64_t SteadyMs, bool Pictures) {
   S.BME_Temperature = I.BME_Temperature;
   S.BME_Hygro = I.BME_Hygro;
   S.BME_Baro = I.BME_Baro;
+  S.AmplitudeMm = C.SwingRecorder().HaveRow() ? C.SwingRecorder().LastRow().AmplitudeMm : std::nan("");
+  S.SetPointAmplitudeMm = C.Parameters().SetPoint_Amplitude_mm;
+  S.Settling = C.SwingRecorder().Settling().Settling();
+  S.AnisotropyPpm = C.Suspension().Figures().AnisotropyPpm;
+  S.StiffAxisDeg = C.Suspension().Figures().StiffAxisDeg;
   S.Precession = C.PrecessionFigures();
   S.HaveRecord = FHaveRecord;
   S.LastRecord = FRecord;

@@ -78,8 +78,15 @@ std::vector<TMetricFamily> ServeMetrics(const TServeSnapshot& S, int64_t NowStea
 
   All.push_back(Gauge("precessa_precession_angle_degrees", "Precession angle of the swing plane at the last swing.",
                       S.HaveRecord, S.PrecessionAngle_Degrees));
-  All.push_back(Gauge("precessa_semi_major_axis_meters", "Semi-major axis (amplitude) of the swing ellipse.",
+  All.push_back(Gauge("precessa_semi_major_axis_meters",
+                      "Semi-major axis of the swing ellipse as the data log's Major column: the amplitude's set-point "
+                      "while amplitude control is on.",
                       S.HaveRecord, S.EllipseMajorAxis_mm / 1000.0));
+  All.push_back(Gauge("precessa_amplitude_meters",
+                      "Amplitude of the swing measured from the rim crossings or the calibrated position sensors.",
+                      S.HaveRecord, S.AmplitudeMm / 1000.0));
+  All.push_back(Gauge("precessa_amplitude_setpoint_meters", "Amplitude the amplitude control holds the swing at.",
+                      S.SetPointAmplitudeMm > 0, S.SetPointAmplitudeMm / 1000.0));
   All.push_back(Gauge("precessa_semi_minor_axis_meters",
                       "Signed semi-minor axis of the swing ellipse, negative on the counter-clockwise side.",
                       S.HaveRecord, S.EllipseMinorAxis_mm / 1000.0));
@@ -98,13 +105,36 @@ std::vector<TMetricFamily> ServeMetrics(const TServeSnapshot& S, int64_t NowStea
     const char* Label;
     TPrecessionSpan Span;
   } Spans[] = {{"1h", Span1h}, {"6h", Span6h}, {"24h", Span24h}};
-  for (const auto& Sp : Spans)
-    if (S.Precession.Measured[Sp.Span].Known())
-      Rates.Samples.push_back({Sp.Label, S.Precession.Measured[Sp.Span].RateDegPerHour});
+  // A span has figures once its non-settling swings fill 90 % of it; until then no sample.
+  TMetricFamily Sigmas = Family("precessa_precession_deviation_sigma",
+                                "Measured minus expected precession rate over the span, in units of their combined "
+                                "standard error; beyond 3 the span is not consistent with the law.",
+                                TMetricType::Gauge, "span");
+  for (const auto& Sp : Spans) {
+    const TPrecessionSpanFigures& F = S.Precession.Spans[Sp.Span];
+    if (!F.Published()) continue;
+    if (F.Measured.Known()) Rates.Samples.push_back({Sp.Label, F.Measured.RateDegPerHour});
+    if (std::isfinite(F.DeviationSigma)) Sigmas.Samples.push_back({Sp.Label, F.DeviationSigma});
+  }
   All.push_back(Rates);
+  const TPrecessionSpanFigures& Hour = S.Precession.Spans[Span1h];
   All.push_back(Gauge("precessa_expected_rate_degrees_per_hour",
-                      "Precession rate expected at the site: Foucault's law plus the Airy precession of the ellipse.",
-                      std::isfinite(S.Precession.ExpectedDegPerHour), S.Precession.ExpectedDegPerHour));
+                      "Precession rate expected at the site over the last hour: Foucault's law plus the Airy "
+                      "precession of the ellipse.",
+                      Hour.Published(), Hour.ExpectedDegPerHour));
+  All.push_back(Gauge("precessa_expected_rate_stderr_degrees_per_hour",
+                      "Standard error of the expected precession rate over the last hour.", Hour.Published(),
+                      Hour.ExpectedStdErrDegPerHour));
+  All.push_back(Sigmas);
+  All.push_back(Gauge("precessa_anisotropy_ppm",
+                      "Frequency split of the suspension between its stiff axis and across it, from the last day of "
+                      "swings, in parts per million.",
+                      true, S.AnisotropyPpm));
+  All.push_back(Gauge("precessa_stiff_axis_degrees",
+                      "Azimuth of the suspension's stiff axis, counter-clockwise from East, modulo 180.", true,
+                      S.StiffAxisDeg));
+  All.push_back(Gauge("precessa_settling", "1 while the running averages settle and no figure takes the swings.",
+                      S.HaveRecord, S.Settling ? 1 : 0));
   return All;
 }
 

@@ -34,12 +34,22 @@ struct TServeSnapshot {
 
   // From the process image, in the console's own units.
   double PrecessionAngle_Degrees = 0;
-  double EllipseMajorAxis_mm = 0;  // the swing's amplitude: half the ellipse's long axis
+  double EllipseMajorAxis_mm = 0;  // as the data log's Major: the set-point under amplitude control
   double EllipseMinorAxis_mm = 0;  // signed: negative on the counter-clockwise side
   uint32_t PeriodTime_Ticks = 0;   // ticks of 100 microseconds
   int16_t BME_Temperature = 0;     // tenths of a degree Celsius
   int16_t BME_Hygro = 0;           // percent
   int16_t BME_Baro = 0;            // tenths of a hectopascal
+
+  // The swing's amplitude measured (rim crossings or the calibrated sensors; NaN: not known) and
+  // the amplitude control's set-point.
+  double AmplitudeMm = 0;
+  double SetPointAmplitudeMm = 0;
+  bool Settling = false;  // the running averages are settling: no figure takes the swings
+  // The support's anisotropy (ppm) and its stiff axis (degrees) from the last day of swings; NaN
+  // until known.
+  double AnisotropyPpm = UnknownFigure;
+  double StiffAxisDeg = UnknownFigure;
 
   TPrecessionFigures Precession;
   bool HaveRecord = false;  // a swing has been recorded since the start

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "analysis/precession_text.h"
 #include "logging/u_logging.h"
 #include "serve/serve_metrics.h"
 
@@ -27,6 +28,22 @@ QJsonValue RecordValue(const std::string& Name, const std::string& Value) {
 
 QJsonValue Number(double Value) {
   return std::isfinite(Value) ? QJsonValue(Value) : QJsonValue(QJsonValue::Null);
+}
+
+// A span's figures as the page shows them: published figures with the verdict, or why they are
+// withheld.
+QJsonObject SpanJson(const TPrecessionSpanFigures& F) {
+  const bool P = F.Published();
+  return QJsonObject{{"published", P},
+                     {"withheld", Text(WithheldReasonText(F))},
+                     {"swings", F.Measured.Swings},
+                     {"rate_deg_per_h", Number(P ? F.Measured.RateDegPerHour : UnknownFigure)},
+                     {"rate_stderr_deg_per_h", Number(P ? F.Measured.StdErrDegPerHour : UnknownFigure)},
+                     {"expected_deg_per_h", Number(P ? F.ExpectedDegPerHour : UnknownFigure)},
+                     {"expected_stderr_deg_per_h", Number(P ? F.ExpectedStdErrDegPerHour : UnknownFigure)},
+                     {"deviation_percent", Number(P ? F.DeviationPercent : UnknownFigure)},
+                     {"deviation_sigma", Number(P ? F.DeviationSigma : UnknownFigure)},
+                     {"verdict", Text(P ? VerdictText(F) : std::string(UnknownFigureText))}};
 }
 
 }  // namespace
@@ -57,11 +74,14 @@ QByteArray FormatStatusJson(const TServeSnapshot& S, int64_t NowSteadyMs) {
   QJsonArray Memo;
   for (const std::string& Line : S.Memo) Memo.append(Text(Line));
 
-  const QJsonObject Status{{"console", Text(ProgramTitle)},
-                           {"time", Text(S.TakenStamp)},
-                           {"talking", S.Talking},
-                           {"metrics", Metrics},
-                           {"record", Record},
-                           {"memo", Memo}};
+  QJsonObject Precession;
+  const char* const SpanNames[PrecessionSpanCount] = {"1h", "6h", "24h", "since_talk"};
+  for (int Span = 0; Span < PrecessionSpanCount; ++Span)
+    Precession.insert(SpanNames[Span], SpanJson(S.Precession.Spans[Span]));
+  Precession.insert("settling", S.Settling);
+
+  const QJsonObject Status{
+      {"console", Text(ProgramTitle)}, {"time", Text(S.TakenStamp)}, {"talking", S.Talking}, {"metrics", Metrics},
+      {"precession", Precession},      {"record", Record},           {"memo", Memo}};
   return QJsonDocument(Status).toJson(QJsonDocument::Compact);
 }

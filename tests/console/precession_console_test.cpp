@@ -2,6 +2,8 @@
 // operator's entry in the Precession window, the window's check box, the command line, and the
 // swing records feeding the figures and the hourly event-log line.
 
+#include <gmock/gmock.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -142,35 +144,55 @@ TEST_F(PrecessionSiteTest, SwingRecordsFeedTheFiguresAndOneLineAnHour) {
     TConsoleInternals::Image(Console).PrecessionAngle_Degrees = std::remainder(70 - 11.85 * (Now - 5000) / 3600, 360.0);
     Console.Dispatch([this] { TConsoleInternals::Logging(Console).LogData(); });
   };
-  for (int K = 0; K < 29; ++K) Swing();
-  EXPECT_EQ(Console.FrmPrecession().TbxFigures[Span1h][ColMeasured].Text, "----");
-  EXPECT_EQ(Console.FrmPrecession().TbxFigures[Span1h][ColSwings].Text, "29");
-  Swing();
-  EXPECT_EQ(Console.FrmPrecession().TbxFigures[Span1h][ColMeasured].Text, "-11.850");
+  const TFormPrecession& W = Console.FrmPrecession();
+  // The running averages settle for 66 swings after Talk: no figure takes them, the window says so.
+  for (int K = 0; K < 30; ++K) Swing();
+  EXPECT_EQ(W.TbxSettling.Text, "settling (36 swings)");
+  EXPECT_EQ(W.TbxFigures[Span1h][ColMeasured].Text, "----");
+  EXPECT_EQ(W.TbxFigures[Span1h][ColSwings].Text, "0");
+  EXPECT_EQ(W.TbxVerdict[Span1h].Text, "---- settling");
+  // Then the hour fills: withheld until its settled swings cover 90 % of it (66 * 4 s + 3240 s).
+  while (Now < 5000 + 3480) Swing();
+  EXPECT_EQ(W.TbxSettling.Text, "");
+  EXPECT_EQ(W.TbxFigures[Span1h][ColMeasured].Text, "----");
+  EXPECT_EQ(W.TbxVerdict[Span1h].Text, "---- filling (89 %)");
+  while (Now < 5000 + 3520) Swing();
+  EXPECT_EQ(W.TbxFigures[Span1h][ColMeasured].Text, "-11.850");
   while (Now < 5000 + 2 * 3600 + 10) Swing();
 
   const TPrecessionFigures& F = Console.PrecessionFigures();
   const double Airy = AiryRateDegPerHour(0.230, 0.002, 4.0);
-  EXPECT_NEAR(F.Measured[SpanSinceTalk].RateDegPerHour, -11.85, 1e-6);
-  EXPECT_EQ(F.Measured[SpanSinceTalk].Swings, 1803);
-  EXPECT_NEAR(F.AiryDegPerHour, Airy, 1e-9);
-  EXPECT_NEAR(F.ExpectedDegPerHour, FoucaultRateDegPerHour(52) + Airy, 1e-9);
-  EXPECT_EQ(Console.FrmPrecession().TbxFigures[SpanSinceTalk][ColAiry].Text, FigureText("%+.3f", Airy));
+  const TPrecessionSpanFigures& Talk = F.Spans[SpanSinceTalk];
+  EXPECT_NEAR(Talk.Measured.RateDegPerHour, -11.85, 1e-4);  // angles kept to 0.001 deg
+  EXPECT_EQ(Talk.Measured.Swings, 1803 - 66);
+  EXPECT_EQ(Talk.SettlingSwings, 66);
+  EXPECT_NEAR(Talk.AiryDegPerHour, Airy, 1e-9);
+  EXPECT_NEAR(Talk.ExpectedDegPerHour, FoucaultRateDegPerHour(52) + Airy, 1e-9);
+  EXPECT_EQ(W.TbxFigures[SpanSinceTalk][ColAiry].Text, FigureText("%+.3f", Airy));
+  EXPECT_EQ(W.TbxFigures[SpanSinceTalk][ColSigma].Text, FigureText("%.1f", std::fabs(Talk.DeviationSigma)));
+  // The swings turn at 11.850 deg/h against an expected 11.853 - Airy: far beyond the standard
+  // error of perfect swings, so marked.
+  EXPECT_EQ(W.TbxVerdict[SpanSinceTalk].Text, "NOT consistent with the law");
 
   std::vector<std::string> Hourly;
   for (const std::string& E : Events())
     if (E.starts_with("Precession 1 h: ")) Hourly.push_back(E);
   ASSERT_EQ(Hourly.size(), 2u);
-  EXPECT_EQ(Hourly[0],
-            FigureText("Precession 1 h: %+.3f deg/h +- 0.000 (n=900), Foucault -11.853, Airy ", -11.85) +
-                FigureText("%+.3f", Airy) + FigureText(", expected %+.3f, off ", F.ExpectedDegPerHour) +
-                FigureText("%+.2f %%", (-11.85 - F.ExpectedDegPerHour) / std::fabs(F.ExpectedDegPerHour) * 100));
+  // The first hour's line, after 66 settling swings, holds the 834 that settled.
+  const std::string Head =
+      FigureText("Precession 1 h: %+.3f deg/h +- 0.000 (n=834), Foucault -11.853, Airy ", -11.85) +
+      FigureText("%+.3f", Airy) + FigureText(", expected %+.3f, off ", F.ExpectedDegPerHour) +
+      FigureText("%+.2f %% (", (-11.85 - F.ExpectedDegPerHour) / std::fabs(F.ExpectedDegPerHour) * 100);
+  EXPECT_EQ(Hourly[0].substr(0, Head.size()), Head);
+  EXPECT_THAT(Hourly[0].substr(Head.size()), ::testing::MatchesRegex("[0-9]+\\.[0-9] sigma\\)"));
 
   // Talking again starts every span over.
   TalkOff();
   TalkOn();
   EXPECT_EQ(Console.PrecessionFigures().Measured[SpanSinceTalk].Swings, 0);
   EXPECT_EQ(Console.FrmPrecession().TbxFigures[Span24h][ColMeasured].Text, "----");
+  Swing();
+  EXPECT_EQ(W.TbxSettling.Text, "settling (65 swings)");
 }
 
 TEST(PrecessionOptions, LatitudeOnTheCommandLine) {

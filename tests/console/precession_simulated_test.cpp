@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "analysis/precession_laws.h"
+#include "analysis/settling.h"
 #include "simulated_rig.h"
 
 namespace {
 
 // The figures of an hourly line "Precession 1 h: %+.3f deg/h +- %.3f (n=%d), Foucault %+.3f,
-// Airy %+.3f, expected %+.3f, off %+.2f %".
+// Airy %+.3f, expected %+.3f, off %+.2f % (%.1f sigma)".
 struct THourLine {
-  double Rate = NAN, StdErr = NAN, Foucault = NAN, Airy = NAN, Expected = NAN, Off = NAN;
+  double Rate = NAN, StdErr = NAN, Foucault = NAN, Airy = NAN, Expected = NAN, Off = NAN, Sigma = NAN;
   int Swings = 0;
 };
 
@@ -25,9 +26,10 @@ std::vector<THourLine> HourLines(const TSimulatedRun& Run) {
     if (!E.starts_with("Precession 1 h: ")) continue;
     THourLine L;
     const int Read = std::sscanf(
-        E.c_str(), "Precession 1 h: %lf deg/h +- %lf (n=%d), Foucault %lf, Airy %lf, expected %lf, off %lf %%", &L.Rate,
-        &L.StdErr, &L.Swings, &L.Foucault, &L.Airy, &L.Expected, &L.Off);
-    EXPECT_EQ(Read, 7) << E;
+        E.c_str(),
+        "Precession 1 h: %lf deg/h +- %lf (n=%d), Foucault %lf, Airy %lf, expected %lf, off %lf %% (%lf sigma)",
+        &L.Rate, &L.StdErr, &L.Swings, &L.Foucault, &L.Airy, &L.Expected, &L.Off, &L.Sigma);
+    EXPECT_EQ(Read, 8) << E;
     Lines.push_back(L);
   }
   return Lines;
@@ -53,10 +55,19 @@ TEST_P(PrecessionAtLatitude, SixHoursOfHourlyLinesFollowFoucault) {
   const std::vector<THourLine> Lines = HourLines(Run);
   ASSERT_EQ(Lines.size(), 6u);
   const double Foucault = FoucaultRateDegPerHour(Latitude);
-  for (const THourLine& L : Lines) {
-    EXPECT_NEAR(L.Swings, 900, 30);  // an hour of 4 s swings
+  for (size_t Hour = 0; Hour < Lines.size(); ++Hour) {
+    SCOPED_TRACE(Hour + 1);
+    const THourLine& L = Lines[Hour];
+    // An hour of 4 s swings; the first without the settling swings after Talk.
+    EXPECT_NEAR(L.Swings, Hour == 0 ? 900 - SettlingSwings(0.1) : 900, 30);
     EXPECT_NEAR(L.Foucault, Foucault, 0.0005);
     EXPECT_NEAR(L.Expected, L.Foucault + L.Airy, 0.0015);
+    // Every hour, the first included, follows the law within 0.3 %, and the first three hours
+    // within 3 sigma (over six hours one hour beyond 3 sigma has been seen: 3.4 at 52 degrees).
+    if (Latitude != 0) {
+      EXPECT_NEAR(L.Rate, Foucault, 0.003 * std::fabs(Foucault));
+      if (Hour < 3) EXPECT_LE(std::fabs(L.Sigma), 3.0);
+    }
   }
   const THourLine& Last = Lines.back();
   if (Latitude == 0)
@@ -69,7 +80,11 @@ TEST_P(PrecessionAtLatitude, SixHoursOfHourlyLinesFollowFoucault) {
   // The console holds the same figures for its readers, and the longer spans agree.
   const TPrecessionFigures& F = Run.Console.PrecessionFigures();
   EXPECT_NEAR(F.Measured[Span6h].RateDegPerHour, Foucault, std::max(0.02, 0.01 * std::fabs(Foucault)));
-  EXPECT_EQ(F.Measured[SpanSinceTalk].Swings, static_cast<int>(Run.Console.Logging().DataRecords));
+  EXPECT_EQ(F.Measured[SpanSinceTalk].Swings + F.Spans[SpanSinceTalk].SettlingSwings,
+            static_cast<int>(Run.Console.Logging().DataRecords));
+  if (Latitude != 0) {
+    EXPECT_TRUE(F.Spans[Span6h].Consistent) << F.Spans[Span6h].DeviationSigma;
+  }
   EXPECT_EQ(Run.Console.FrmPrecession().TbxFigures[Span1h][ColSwings].Text, std::to_string(F.Measured[Span1h].Swings));
 }
 

@@ -78,15 +78,20 @@ TEST_F(PrecessionWindowTest, EnterInTheLatitudeFieldStoresItAndThePlotShowsTheSw
   double Now = 0;
   TConsoleInternals::Precession(Console).SecondsNow = [&Now] { return Now; };
   Window->Dispatch([this] { TConsoleInternals::Precession(Console).TalkStarted(); });
-  TConsoleInternals::Image(Console).EllipseMajorAxis_mm = 230;
-  TConsoleInternals::Image(Console).PeriodTime_Ticks = 40000;
+  TSwingRow Row;
+  Row.SemiMajorMm = 230;
+  Row.SemiMinorMm = 0;
+  Row.PeriodS = 4;
   for (; Now < 3 * 3600; Now += 4) {
-    TConsoleInternals::Image(Console).PrecessionAngle_Degrees =
-        std::remainder(-12.09 * Now / 3600 + 0.3 * std::sin(Now / 300), 360.0);
-    TConsoleInternals::Precession(Console).SwingRecorded();
+    Row.AngleDeg = std::remainder(-12.09 * Now / 3600 + 0.3 * std::sin(Now / 300), 360.0);
+    Row.Settling = Now < 40;
+    TConsoleInternals::Precession(Console).SwingRecorded(Row);
   }
   Window->SyncAll();
-  EXPECT_EQ(Widget<QLineEdit>(Precession, "TbxPrecession_3_2")->text().toStdString(), "2700");
+  EXPECT_EQ(Widget<QLineEdit>(Precession, "TbxPrecession_3_2")->text().toStdString(), "2690");
+  // A whole degree an hour off: marked at a glance.
+  EXPECT_EQ(Widget<QLineEdit>(Precession, "TbxVerdict_3")->text().toStdString(), "NOT consistent with the law");
+  EXPECT_EQ(Widget<QLineEdit>(Precession, "TbxVerdict_2")->text().toStdString(), "---- filling (12 %)");
   const QImage Plot = Precession->Plot()->grab().toImage();
   EXPECT_GT(CountColour(Plot, qRgb(0, 255, 0)), 300);    // the swings
   EXPECT_GT(CountColour(Plot, qRgb(255, 0, 0)), 100);    // the expected line, dashed

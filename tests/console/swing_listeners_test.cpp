@@ -21,7 +21,11 @@ class SwingListenersTest : public ::testing::Test, public TConsoleRig {
   void Record() {
     Console.Dispatch([this] { TConsoleInternals::Logging(Console).LogData(); });
   }
-  int MonitorSwings() const { return Console.PrecessionFigures().Measured[SpanSinceTalk].Swings; }
+  // Settling or not, every swing reaches the monitor.
+  int MonitorSwings() const {
+    const TPrecessionSpanFigures& Talk = Console.PrecessionFigures().Spans[SpanSinceTalk];
+    return Talk.Measured.Swings + Talk.SettlingSwings;
+  }
 };
 
 TEST_F(SwingListenersTest, AListenerJoinedLateHearsEveryLaterRecord) {
@@ -31,8 +35,9 @@ TEST_F(SwingListenersTest, AListenerJoinedLateHearsEveryLaterRecord) {
   Console.SwingListeners().Join([&] { Heard.push_back(Console.Logging().DataRecords); });
   for (int K = 0; K < 5; ++K) Record();
   EXPECT_EQ(Heard, (std::vector<uint64_t>{3, 4, 5, 6, 7}));
-  // The monitor that joined at construction heard all seven.
+  // The monitor and the row file that joined at construction heard all seven.
   EXPECT_EQ(MonitorSwings(), 7);
+  EXPECT_EQ(Console.SwingRecorder().RowLog().Rows(), 7u);
 }
 
 TEST_F(SwingListenersTest, ALeftListenerHearsNothingMoreAndTheOthersStay) {

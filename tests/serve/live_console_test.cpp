@@ -101,6 +101,7 @@ TEST_F(LiveConsole, PrometheusAndChromiumSeeItSwing) {
   EXPECT_EQ(Prometheus.Query("up{job=\"precessa\"}"), 1);
   EXPECT_EQ(Prometheus.Query("precessa_talking"), 1);
   EXPECT_GT(Prometheus.Query("precessa_semi_major_axis_meters"), 0.1);
+  EXPECT_NEAR(Prometheus.Query("precessa_amplitude_meters"), 0.23, 0.01);
   EXPECT_NEAR(Prometheus.Query("precessa_period_seconds"), 4.0, 0.2);
   // The rules of deploy/ loaded, and none fires for a pendulum that swings and talks.
   EXPECT_TRUE(std::isnan(Prometheus.Query("count(ALERTS{alertstate=\"firing\"})")));
@@ -121,6 +122,8 @@ TEST_F(LiveConsole, PrometheusAndChromiumSeeItSwing) {
   ASSERT_TRUE(M.hasMatch()) << Dom.Output;
   EXPECT_GE(M.captured(1).toDouble(), First);
   EXPECT_THAT(Dom.Output, ::testing::ContainsRegex(R"(id="precessa_period_seconds"[^>]*>[0-9]\.[0-9]{4} s<)"));
+  // Minutes into the run the hour's rate is withheld, and the page says why.
+  EXPECT_THAT(Dom.Output, ::testing::ContainsRegex(R"(id="rate_1h"[^>]*>---- (settling|filling \([0-9]+ %\))<)"));
   // The latest swing record, in the data log's order: the status word first, the pressure last.
   EXPECT_THAT(Dom.Output,
               ::testing::ContainsRegex(R"(<div id="record"><div><span>Status</span><span>[0-9A-F]+</span></div>.*)"

@@ -40,6 +40,10 @@ TEST(ServeMetrics, FiguresInBaseUnits) {
       "precessa_swings_total 42\n",
       "precessa_precession_angle_degrees -47.25\n",
       "precessa_semi_major_axis_meters 0.2304\n",
+      "precessa_amplitude_meters 0.17125\n",  // measured, not the set-point
+      "precessa_amplitude_setpoint_meters 0.23\n",
+      "precessa_anisotropy_ppm 10.5\n",
+      "precessa_stiff_axis_degrees 30.25\n",
       "precessa_semi_minor_axis_meters -0.0025\n",
       "precessa_period_seconds 4.001\n",      // 40010 ticks of 100 us
       "precessa_temperature_celsius -5.5\n",  // tenths of a degree
@@ -49,6 +53,10 @@ TEST(ServeMetrics, FiguresInBaseUnits) {
       "precessa_precession_rate_degrees_per_hour{span=\"6h\"} -11.85\n",
       "precessa_precession_rate_degrees_per_hour{span=\"24h\"} -11.87\n",
       "precessa_expected_rate_degrees_per_hour -11.86\n",
+      "precessa_expected_rate_stderr_degrees_per_hour 0.004\n",
+      "precessa_precession_deviation_sigma{span=\"1h\"} -1.5\n",
+      "precessa_precession_deviation_sigma{span=\"6h\"} 0.5\n",
+      "precessa_precession_deviation_sigma{span=\"24h\"} -0.25\n",
   };
   for (const char* Line : Lines) EXPECT_THAT(T, HasSubstr(Line));
   // Only the three spans of the rate, not the span since talking began.
@@ -79,23 +87,29 @@ TEST(ServeMetrics, UnknownFiguresAreAbsent) {
        {"precessa_last_report_age_seconds", "precessa_precession_angle_degrees", "precessa_semi_major_axis_meters",
         "precessa_semi_minor_axis_meters", "precessa_period_seconds", "precessa_temperature_celsius",
         "precessa_pressure_pascals", "precessa_humidity_ratio", "precessa_precession_rate_degrees_per_hour",
-        "precessa_expected_rate_degrees_per_hour"})
+        "precessa_expected_rate_degrees_per_hour", "precessa_amplitude_meters", "precessa_amplitude_setpoint_meters",
+        "precessa_precession_deviation_sigma", "precessa_anisotropy_ppm", "precessa_stiff_axis_degrees"})
     EXPECT_THAT(T, Not(HasSubstr(Absent))) << Absent;
   for (const char* Present :
        {"precessa_up 1\n", "precessa_talking 0\n", "precessa_swings_total 0\n",
         "precessa_datagrams_total{outcome=\"handled\"} 0\n", "precessa_missed_passes_total{detector=\"rim2\"} 0\n"})
     EXPECT_THAT(T, HasSubstr(Present));
 
-  // One span known: only its sample; a NaN expected rate stays absent.
+  // Spans still withheld (settling, filling) have no sample, even where a rate was fitted: only
+  // the published span's rate and sigma; the expected rate of an unpublished hour stays absent.
   TServeSnapshot Some = FullSnapshot();
-  Some.Precession.Measured[Span1h].RateDegPerHour = UnknownFigure;
-  Some.Precession.Measured[Span24h].RateDegPerHour = UnknownFigure;
-  Some.Precession.ExpectedDegPerHour = UnknownFigure;
+  Some.Precession.Spans[Span1h].Withheld = TWithheld::Settling;
+  Some.Precession.Spans[Span24h].Withheld = TWithheld::Filling;
   const std::string S = Text(Some);
-  EXPECT_THAT(S, HasSubstr("{span=\"6h\"}"));
+  EXPECT_THAT(S, HasSubstr("precessa_precession_rate_degrees_per_hour{span=\"6h\"}"));
+  EXPECT_THAT(S, HasSubstr("precessa_precession_deviation_sigma{span=\"6h\"}"));
   EXPECT_THAT(S, Not(HasSubstr("{span=\"1h\"}")));
   EXPECT_THAT(S, Not(HasSubstr("{span=\"24h\"}")));
   EXPECT_THAT(S, Not(HasSubstr("precessa_expected_rate")));
+  // No measured amplitude yet: no sample, while the set-point stays.
+  Some.AmplitudeMm = UnknownFigure;
+  EXPECT_THAT(Text(Some), Not(HasSubstr("precessa_amplitude_meters")));
+  EXPECT_THAT(Text(Some), HasSubstr("precessa_amplitude_setpoint_meters 0.23\n"));
 }
 
 // The age of the last report keeps growing between snapshots, on the server's clock.

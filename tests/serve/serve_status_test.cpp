@@ -91,6 +91,32 @@ TEST(ServeStatus, UnknownIsNull) {
   EXPECT_TRUE(O["memo"].toArray().isEmpty());
 }
 
+// Each span: a published one with its verdict (beyond 3 sigma marked), a withheld one with
+// "----", its reason and no figures.
+TEST(ServeStatus, SpansCarryTheirVerdictOrWhyWithheld) {
+  TServeSnapshot S = FullSnapshot();
+  S.Precession.Spans[Span6h].Withheld = TWithheld::Filling;
+  S.Precession.Spans[Span6h].FilledFraction = 0.456;
+  S.Settling = true;
+  const QJsonObject P = Parsed(S)["precession"].toObject();
+  const QJsonObject Hour = P["1h"].toObject();
+  EXPECT_TRUE(Hour["published"].toBool());
+  EXPECT_DOUBLE_EQ(Hour["rate_deg_per_h"].toDouble(), -11.9);
+  EXPECT_DOUBLE_EQ(Hour["expected_stderr_deg_per_h"].toDouble(), 0.004);
+  EXPECT_DOUBLE_EQ(Hour["deviation_sigma"].toDouble(), -1.5);
+  EXPECT_EQ(Hour["verdict"].toString(), "consistent with the law");
+  EXPECT_EQ(P["since_talk"].toObject()["verdict"].toString(), "NOT consistent with the law");
+  const QJsonObject Six = P["6h"].toObject();
+  EXPECT_FALSE(Six["published"].toBool());
+  EXPECT_EQ(Six["withheld"].toString(), "filling (45 %)");
+  EXPECT_EQ(Six["verdict"].toString(), "----");
+  EXPECT_TRUE(Six["rate_deg_per_h"].isNull());
+  EXPECT_TRUE(P["settling"].toBool());
+  const QJsonObject M = Parsed(S)["metrics"].toObject();
+  EXPECT_DOUBLE_EQ(M["precessa_amplitude_meters"].toDouble(), 0.17125);
+  EXPECT_DOUBLE_EQ(M["precessa_amplitude_setpoint_meters"].toDouble(), 0.23);
+}
+
 // Whatever bytes a memo line holds, the answer stays valid JSON.
 TEST(ServeStatus, OddMemoBytesStayValidJson) {
   TServeSnapshot S;

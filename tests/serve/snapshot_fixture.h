@@ -29,10 +29,27 @@ inline TServeSnapshot FullSnapshot() {
   S.BME_Temperature = -55;
   S.BME_Hygro = 48;
   S.BME_Baro = 10132;
-  S.Precession.Measured[Span1h].RateDegPerHour = -11.9;
-  S.Precession.Measured[Span6h].RateDegPerHour = -11.85;
-  S.Precession.Measured[Span24h].RateDegPerHour = -11.87;
-  S.Precession.Measured[SpanSinceTalk].RateDegPerHour = -11.8;
+  S.AmplitudeMm = 171.25;
+  S.SetPointAmplitudeMm = 230;
+  S.AnisotropyPpm = 10.5;
+  S.StiffAxisDeg = 30.25;
+  // Every span full and published, its figures as one figures path gives them.
+  const double Rates[PrecessionSpanCount] = {-11.9, -11.85, -11.87, -11.8};
+  const double Sigmas[PrecessionSpanCount] = {-1.5, 0.5, -0.25, 4.0};
+  for (int Span = 0; Span < PrecessionSpanCount; ++Span) {
+    TPrecessionSpanFigures& F = S.Precession.Spans[Span];
+    F.Withheld = TWithheld::None;
+    F.FilledFraction = 1;
+    F.Measured.Swings = 900;
+    F.Measured.RateDegPerHour = Rates[Span];
+    F.Measured.StdErrDegPerHour = 0.02;
+    F.ExpectedDegPerHour = -11.86;
+    F.ExpectedStdErrDegPerHour = 0.004;
+    F.DeviationPercent = (Rates[Span] + 11.86) / -11.86 * 100;
+    F.DeviationSigma = Sigmas[Span];
+    F.Consistent = Sigmas[Span] < 3;
+    S.Precession.Measured[Span] = F.Measured;
+  }
   S.Precession.ExpectedDegPerHour = -11.86;
   return S;
 }

@@ -18,7 +18,9 @@ constexpr TColor clPlotCyan = 0x00FFFF;
 constexpr TFontSpec FontHeading{FamilySans, 11, true, clWhite};
 
 // Geometry of the window's parts.
-constexpr int FieldWidth = 70;
+constexpr int FieldWidth = 56;
+constexpr int ColumnStep = FieldWidth + 6;
+constexpr int VerdictWidth = 140;
 constexpr int FieldHeight = 20;
 constexpr int RowCaptionWidth = 80;
 constexpr int PlotWidth = 716;
@@ -39,7 +41,7 @@ const TWindowLayout& FrmPrecessionWindow() {
   static const TWindowLayout Window{.ClassName = "TFrmPrecession",
                                     .Name = "FrmPrecession",
                                     .Caption = "Precession",
-                                    .Bounds = {60, 40, 740, 620},
+                                    .Bounds = {60, 40, 740, 860},
                                     .Color = clSkyBlue,
                                     .Font = FontWindowDefault};
   return Window;
@@ -63,10 +65,11 @@ void TPrecessionPlot::paintEvent(QPaintEvent*) {
     P.drawText(rect(), Qt::AlignCenter, "No swings since Talk went on");
     return;
   }
-  // The reference line: the expected rate, else the measured one, through the swings' centre.
-  double Slope = F.Laws[Span24h].ExpectedDegPerHour;
+  // The reference line: the expected rate since Talk, else the measured one, through the swings'
+  // centre.
+  double Slope = F.Spans[SpanSinceTalk].ExpectedDegPerHour;
   const bool Expected = std::isfinite(Slope);
-  if (!Expected) Slope = F.Measured[Span24h].RateDegPerHour;
+  if (!Expected) Slope = F.Spans[SpanSinceTalk].Measured.RateDegPerHour;
   double MeanT = 0, MeanY = 0;
   for (const TTrackedSwing& S : Swings) MeanT += S.TimeS, MeanY += S.AngleDeg;
   MeanT /= static_cast<double>(Swings.size());
@@ -156,6 +159,68 @@ void TPrecessionPlot::paintEvent(QPaintEvent*) {
   P.drawText(QRect(Left + 4, Split + 6, 300, 16), Qt::AlignLeft, "Residual deg");
 }
 
+TAzimuthPlot::TAzimuthPlot(QWidget* Parent, const TConsole& Console) : QWidget(Parent), FConsole(Console) {
+  setObjectName("PlotAzimuth");
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TAzimuthPlot::paintEvent(QPaintEvent*) {
+  QPainter P(this);
+  P.fillRect(rect(), Qt::black);
+  P.setFont(ToQFont(FontInGroup));
+  const TRateVsAzimuth& R = FConsole.Suspension().Figures().RateVsAzimuth;
+  const int Left = 50, Right = width() - 8, Top = 8, Bottom = height() - 20;
+  double Low = INFINITY, High = -INFINITY;
+  for (const TAzimuthBin& B : R.Bins)
+    if (std::isfinite(B.RateDegPerHour)) {
+      const double E = std::isfinite(B.StdErrDegPerHour) ? B.StdErrDegPerHour : 0;
+      Low = std::min(Low, B.RateDegPerHour - E);
+      High = std::max(High, B.RateDegPerHour + E);
+    }
+  P.setPen(ToQColor(clWhite));
+  if (!(Low <= High)) {
+    P.drawText(rect(), Qt::AlignCenter, "No rates by azimuth yet");
+    return;
+  }
+  const double Pad = std::max(0.05, (High - Low) * 0.1);
+  Low -= Pad;
+  High += Pad;
+  const auto X = [&](double Az) { return Left + Az / 180.0 * (Right - Left); };
+  const auto Y = [&](double Rate) { return Bottom - (Rate - Low) / (High - Low) * (Bottom - Top); };
+  P.setPen(ToQColor(clPlotGrid));
+  P.drawRect(Left, Top, Right - Left, Bottom - Top);
+  P.setPen(ToQColor(clWhite));
+  for (int Az = 0; Az <= 180; Az += 30)
+    P.drawText(QRect(static_cast<int>(X(Az)) - 20, Bottom + 2, 40, 16), Qt::AlignHCenter | Qt::AlignTop,
+               QString::number(Az));
+  P.drawText(QRect(0, Top, Left - 4, 16), Qt::AlignRight | Qt::AlignTop, QString::number(High, 'f', 2));
+  P.drawText(QRect(0, Bottom - 16, Left - 4, 16), Qt::AlignRight | Qt::AlignBottom, QString::number(Low, 'f', 2));
+  // The bins: the mean rate with its standard error.
+  P.setPen(ToQColor(clPlotGreen));
+  for (const TAzimuthBin& B : R.Bins) {
+    if (!std::isfinite(B.RateDegPerHour)) continue;
+    const double XB = X(B.CentreDeg);
+    P.drawEllipse(QPointF(XB, Y(B.RateDegPerHour)), 2.5, 2.5);
+    if (std::isfinite(B.StdErrDegPerHour))
+      P.drawLine(QPointF(XB, Y(B.RateDegPerHour - B.StdErrDegPerHour)),
+                 QPointF(XB, Y(B.RateDegPerHour + B.StdErrDegPerHour)));
+  }
+  // The fit.
+  if (std::isfinite(R.MeanDegPerHour) && std::isfinite(R.AmplitudeDegPerHour)) {
+    const double Phase = std::isfinite(R.PhaseDeg) ? R.PhaseDeg : 0;
+    P.setPen(ToQColor(clPlotRed));
+    QPointF Last;
+    for (int Az = 0; Az <= 180; Az += 2) {
+      const double Rate = R.MeanDegPerHour + R.AmplitudeDegPerHour * std::sin(2 * (Az - Phase) * M_PI / 180);
+      const QPointF Point(X(Az), Y(Rate));
+      if (Az > 0) P.drawLine(Last, Point);
+      Last = Point;
+    }
+  }
+  P.setPen(ToQColor(clWhite));
+  P.drawText(QRect(Left + 4, Top + 2, 300, 16), Qt::AlignLeft, "Rate deg/h against azimuth deg");
+}
+
 TPrecessionWindow::TPrecessionWindow(TConsole& Console, TEventDispatch Dispatch)
     : QWidget(nullptr, Qt::Window), FConsole(Console), FDispatch(std::move(Dispatch)) {
   const TWindowLayout& Layout = FrmPrecessionWindow();
@@ -176,23 +241,28 @@ TPrecessionWindow::TPrecessionWindow(TConsole& Console, TEventDispatch Dispatch)
   QObject::connect(Latitude, &QLineEdit::returnPressed, Latitude,
                    [this, &Form] { FDispatch([&Form] { Form.LatitudeEnter(); }); });
   MakeLabel(Site, "Foucault deg/h", FontInGroup, clParentColor)->setGeometry(190, 26, 96, 16);
-  AddField(Site, Form.TbxFoucault, "TbxFoucault", 290, 23, FieldWidth);
+  AddField(Site, Form.TbxFoucault, "TbxFoucault", 290, 23, 70);
+  AddField(Site, Form.TbxSettling, "TbxSettling", 400, 23, 180);
 
   QWidget* Rates = MakeGroupBox(this, "Rates deg/h", FontGroupCaption, clDarkGreen);
   Rates->setObjectName("GbxRates");
   Rates->setGeometry(4, 58, 732, 152);
   for (int C = 0; C < PrecessionColumnCount; ++C)
     MakeLabel(Rates, PrecessionColumnCaptions[C], FontHeading, clParentColor)
-        ->setGeometry(RowCaptionWidth + 12 + C * (FieldWidth + 16), 24, FieldWidth, 16);
+        ->setGeometry(RowCaptionWidth + 12 + C * ColumnStep, 24, FieldWidth, 16);
+  MakeLabel(Rates, "Verdict", FontHeading, clParentColor)
+      ->setGeometry(RowCaptionWidth + 12 + PrecessionColumnCount * ColumnStep, 24, VerdictWidth, 16);
   for (int S = 0; S < PrecessionSpanCount; ++S) {
     const int Top = 44 + S * 26;
     MakeLabel(Rates, PrecessionSpanCaptions[S], FontInGroup, clParentColor)
         ->setGeometry(8, Top + 3, RowCaptionWidth, 16);
     for (int C = 0; C < PrecessionColumnCount; ++C) {
       const std::string Name = "TbxPrecession_" + std::to_string(S) + "_" + std::to_string(C);
-      AddField(Rates, Form.TbxFigures[S][C], Name.c_str(), RowCaptionWidth + 12 + C * (FieldWidth + 16), Top,
-               FieldWidth);
+      AddField(Rates, Form.TbxFigures[S][C], Name.c_str(), RowCaptionWidth + 12 + C * ColumnStep, Top, FieldWidth);
     }
+    const std::string Name = "TbxVerdict_" + std::to_string(S);
+    AddField(Rates, Form.TbxVerdict[S], Name.c_str(), RowCaptionWidth + 12 + PrecessionColumnCount * ColumnStep, Top,
+             VerdictWidth);
   }
 
   QWidget* PlotBox = MakeGroupBox(this, "Swing Plane, last 24 h", FontGroupCaption, clBlack);
@@ -200,6 +270,24 @@ TPrecessionWindow::TPrecessionWindow(TConsole& Console, TEventDispatch Dispatch)
   PlotBox->setGeometry(4, 214, 732, PlotHeight + 72);
   FPlot = new TPrecessionPlot(PlotBox, Console);
   FPlot->setGeometry(8, 24, PlotWidth, PlotHeight + 40);
+
+  QWidget* Suspension = MakeGroupBox(this, "Suspension, last 24 h", FontGroupCaption, clDarkGreen);
+  Suspension->setObjectName("GbxSuspension");
+  Suspension->setGeometry(4, 620, 732, 236);
+  const struct {
+    const char* Caption;
+    TTextField* Field;
+    const char* Name;
+  } Rows[] = {{"Rate fit deg/h", &Form.TbxRateVsAzimuth, "TbxRateVsAzimuth"},
+              {"Anisotropy ppm", &Form.TbxAnisotropy, "TbxAnisotropy"},
+              {"Stiff axis deg", &Form.TbxStiffAxis, "TbxStiffAxis"},
+              {"Ellipse damping s", &Form.TbxEllipseDamping, "TbxEllipseDamping"}};
+  for (int K = 0; K < 4; ++K) {
+    MakeLabel(Suspension, Rows[K].Caption, FontInGroup, clParentColor)->setGeometry(8, 26 + K * 48, 300, 16);
+    AddField(Suspension, *Rows[K].Field, Rows[K].Name, 8, 44 + K * 48, 300);
+  }
+  FAzimuthPlot = new TAzimuthPlot(Suspension, Console);
+  FAzimuthPlot->setGeometry(320, 22, 404, 206);
   Sync();
 }
 
@@ -218,6 +306,10 @@ void TPrecessionWindow::Sync() {
   if (!Form.Visible() && isVisible()) hide();
   if (!isVisible()) return;
   for (const TBoundField& B : FFields) ShowText(*B.Widget, *B.Field);
+  if (Form.SuspensionVersion() != FShownSuspension) {
+    FShownSuspension = Form.SuspensionVersion();
+    FAzimuthPlot->update();
+  }
   if (Form.FiguresVersion() == FShownVersion) return;
   FShownVersion = Form.FiguresVersion();
   FPlot->update();

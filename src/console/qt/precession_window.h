@@ -27,6 +27,19 @@ class TPrecessionPlot final : public QWidget {
   const TConsole& FConsole;
 };
 
+// The rate against the swing plane's azimuth over the last 24 hours: the mean rate of each
+// 10-degree bin with its standard error, and the fitted R0 + K sin 2(az - az0).
+class TAzimuthPlot final : public QWidget {
+ public:
+  TAzimuthPlot(QWidget* Parent, const TConsole& Console);
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override;
+
+ private:
+  const TConsole& FConsole;
+};
+
 class TPrecessionWindow final : public QWidget {
  public:
   TPrecessionWindow(TConsole& Console, TEventDispatch Dispatch);
@@ -34,6 +47,7 @@ class TPrecessionWindow final : public QWidget {
   // Shows or hides the window as its model says and brings its fields and plot up to date.
   void Sync();
   TPrecessionPlot* Plot() const { return FPlot; }
+  TAzimuthPlot* AzimuthPlot() const { return FAzimuthPlot; }
 
  protected:
   void closeEvent(QCloseEvent* Event) override;
@@ -49,5 +63,7 @@ class TPrecessionWindow final : public QWidget {
   TEventDispatch FDispatch;
   std::vector<TBoundField> FFields;
   TPrecessionPlot* FPlot = nullptr;
+  TAzimuthPlot* FAzimuthPlot = nullptr;
   uint64_t FShownVersion = ~uint64_t{0};
+  uint64_t FShownSuspension = ~uint64_t{0};
 };
