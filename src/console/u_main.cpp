@@ -130,6 +130,9 @@ TConsole::TConsole(TCanvas& Canvas, const TClock& Clock, TUdpPortFactory& Ports,
     FPrecession.SecondsNow = FSettings.SwingSeconds;
     FMessages.SteadyMs = [Seconds = FSettings.SwingSeconds] { return static_cast<int64_t>(Seconds() * 1000.0); };
   }
+  // After the controller's count restarts (a controller reset), the swings settle again as after
+  // "Talk".
+  FMessages.OnSequenceRestart = [this] { FSwingRecorder.Restart(); };
   WireHandlers();
 }
 

@@ -99,6 +99,7 @@ void TMessages::AcceptDatagram(int Received, TDeferredErrors& Deferred) {
       // The new count is current: no missed-message line for the jump to it.
       I.PrevMessageNumber = Number;
       Deferred.Try([&] { EventAndMemo(Fmt("Sequence restarted at nr= %3d", Number), true); });
+      if (OnSequenceRestart) OnSequenceRestart();
       break;
     case TSequenceVerdict::Handle:
       if (HadLast) Accounting.Missed += static_cast<uint8_t>(Number - I.PrevMessageNumber);

@@ -59,6 +59,8 @@ class TMessages {
   // Steady milliseconds for the link's intervals, a clock that is never set back (the simulated
   // clock in a simulated run); empty: the console clock.
   std::function<int64_t()> SteadyMs;
+  // Runs when the controller's report count has restarted and its reports are followed again.
+  std::function<void()> OnSequenceRestart;
 
   // Shows the address and opens a socket connected to it.
   void Init_Messages();
