@@ -66,7 +66,9 @@ TEST_P(PrecessionAtLatitude, SixHoursOfHourlyLinesFollowFoucault) {
     // within 3 sigma (over six hours one hour beyond 3 sigma has been seen: 3.4 at 52 degrees).
     if (Latitude != 0) {
       EXPECT_NEAR(L.Rate, Foucault, 0.003 * std::fabs(Foucault));
-      if (Hour < 3) EXPECT_LE(std::fabs(L.Sigma), 3.0);
+      if (Hour < 3) {
+        EXPECT_LE(std::fabs(L.Sigma), 3.0);
+      }
     }
   }
   const THourLine& Last = Lines.back();
