@@ -33,11 +33,11 @@ struct TFlaws {
 // The stiff axis and the start of the swing plane. North of the equator the plane turns
 // clockwise (its angle falls) at 11.9 deg/h. 10 ppm at 52 degrees opens an ellipse whose Airy
 // precession nearly stalls the plane in the quarter counter-clockwise of the stiff axis, where
-// the minor axis grows counter-clockwise (as sin 2(theta - stiff)). Started 5 degrees clockwise
+// the minor axis grows counter-clockwise (as sin 2(theta - stiff)). Started 20 degrees clockwise
 // of the stiff axis, the plane first runs through the quarter where the anisotropy speeds it and
-// sweeps 160 degrees in the 16 hours, well past the 90 the figures wait for.
+// sweeps 140 degrees in the 16 hours, well past the 90 the figures wait for.
 constexpr double StiffAxisDeg = 120;
-constexpr double StartAzimuthDeg = 115;
+constexpr double StartAzimuthDeg = 100;
 
 // The console beside its simulator on simulated time, with the demo set and the 5 ms steps of
 // the console program's own simulated runs; every swing row the console makes is kept.
@@ -125,12 +125,11 @@ TEST_P(Cases, FiguresFromTheConsolesRows) {
   ASSERT_GT(F.Swings, 0);
   switch (C.Check) {
     case TCheck::SplitAndAxis:
-      // The split's error after 16 hours is as large as a fifth of it: 17.2 +- 4.1 ppm has been
-      // found for 10 ppm here. The split is held to its own error (3 of them, and found at all),
-      // the stiff axis to 10 degrees.
+      // 16 hours leave the split an error of about 3 ppm: this run finds 11.3 +- 3.0 ppm at
+      // 118.9 +- 5.8 degrees; started 5 degrees clockwise of the stiff axis instead, the same
+      // pendulum gives 17.2 +- 4.1 ppm at 113.3 +- 2.3 degrees.
       ASSERT_FALSE(std::isnan(F.AnisotropyPpm)) << F.AnisotropyReason;
-      EXPECT_NEAR(F.AnisotropyPpm, C.Flaws.AnisotropyPpm, 3 * F.AnisotropyPpmStdErr);
-      EXPECT_LT(F.AnisotropyPpmStdErr, 0.5 * C.Flaws.AnisotropyPpm);
+      EXPECT_NEAR(F.AnisotropyPpm, C.Flaws.AnisotropyPpm, 0.2 * C.Flaws.AnisotropyPpm);
       ASSERT_FALSE(std::isnan(F.StiffAxisDeg)) << F.StiffAxisReason;
       EXPECT_LT(std::fabs(std::remainder(F.StiffAxisDeg - C.Flaws.StiffAxisDeg, 180.0)), 10.0) << F.StiffAxisDeg;
       break;
