@@ -7,6 +7,15 @@
 
 namespace {
 
+// Head, N times "x", Tail: built in place (GCC 12's array-bounds check misfires on the
+// temporaries of std::string(N, 'x') + "...").
+std::string Xs(std::string_view Head, size_t N, std::string_view Tail) {
+  std::string S(Head);
+  S.append(N, 'x');
+  S.append(Tail);
+  return S;
+}
+
 // A record as the console writes it (the example of the data log's description).
 const std::string Example =
     "25-11-02_14:05:09~123 ,     305, 1203, 2406,  310,  412, 21034, 20987, 2048, 3100, 42010, 41980, 2050,  812,  805,"
@@ -65,12 +74,12 @@ TEST(DataLogLine, MarkersHeadersAndBadLines) {
       {std::string(Example).replace(Example.find("     305"), 8, "1FFFFFFFF"), TDataLogLineKind::Bad,
        "(Status) is not a number"},
       // A long token is quoted cut short, before a character rather than inside one.
-      {std::string(Example).replace(Example.find(" 1203,"), 6, std::string(50, 'x') + ","), TDataLogLineKind::Bad,
-       "is not a number: \"" + std::string(40, 'x') + "…\""},
-      {std::string(Example).replace(Example.find(" 1203,"), 6, std::string(39, 'x') + "°°°,"), TDataLogLineKind::Bad,
-       "is not a number: \"" + std::string(39, 'x') + "…\""},
-      {std::string(Example).replace(Example.find(" 1203,"), 6, std::string(40, 'x') + ","), TDataLogLineKind::Bad,
-       "is not a number: \"" + std::string(40, 'x') + "\""},
+      {std::string(Example).replace(Example.find(" 1203,"), 6, Xs("", 50, ",")), TDataLogLineKind::Bad,
+       Xs("is not a number: \"", 40, "…\"")},
+      {std::string(Example).replace(Example.find(" 1203,"), 6, Xs("", 39, "°°°,")), TDataLogLineKind::Bad,
+       Xs("is not a number: \"", 39, "…\"")},
+      {std::string(Example).replace(Example.find(" 1203,"), 6, Xs("", 40, ",")), TDataLogLineKind::Bad,
+       Xs("is not a number: \"", 40, "\"")},
   };
   TDataLogLine L;
   for (const TCase& C : Cases) {
