@@ -60,7 +60,12 @@ TEST(FullDisk, EveryLineReachesItsFileInOrderOnceThereIsRoom) {
   EXPECT_TRUE(Errors[0].starts_with("Error: Can't write log file")) << Errors[0];
   EXPECT_NE(Errors[1].find("Parameters.txt"), std::string::npos) << Errors[1];
   const auto& Memo = Console.Form().Memo.Lines();
-  EXPECT_EQ(std::count_if(Memo.begin(), Memo.end(), [](const std::string& L) { return L.starts_with("Error: "); }), 2);
+  // The memo says the same, and once that the precise swing rows beside the data log cannot be
+  // written either.
+  EXPECT_EQ(std::count_if(Memo.begin(), Memo.end(), [](const std::string& L) { return L.starts_with("Error: "); }), 3);
+  EXPECT_EQ(std::count_if(Memo.begin(), Memo.end(),
+                          [](const std::string& L) { return L.starts_with("Error: ") && L.find(".csv") != L.npos; }),
+            1);
 
   fs::remove(Disk.Dir + "/filler");
   RunSeconds(120);

@@ -69,8 +69,9 @@ TEST_F(SimulatedSixHours, RecoversFoucaultsRateAndKeepsEverySwing) {
   EXPECT_TRUE(J["bad_lines"].empty());
   // Six whole clock hours from 09:00, each with about 900 swings and a rate near the law's.
   ASSERT_EQ(J["hourly"].size(), 6u);
+  // The first hour without the swings that settle after Talk (66 at the averages' factor 0.1).
   for (const auto& H : J["hourly"]) {
-    EXPECT_GT(H["n"].get<int>(), 850);
+    EXPECT_GT(H["n"].get<int>(), H == J["hourly"][0] ? 800 : 850);
     EXPECT_NEAR(H["rate_deg_per_h"].get<double>(), Foucault, 0.1 * std::fabs(Foucault)) << H["start"];
   }
   EXPECT_EQ(XmlLint(R.Folder / "report.html"), "");
