@@ -3,9 +3,6 @@
 #include <cmath>
 #include <ctime>
 
-#include "model/console_error.h"
-#include "model/text_limits.h"
-
 double SwingPeriodSeconds(const TProcessImage& I) {
   for (const uint32_t Ticks : {I.PeriodTime_Ticks, I.PeriodTime_Mag_Ticks, I.PeriodTime_Cap_Ticks}) {
     const double Seconds = Ticks / 10000.0;
@@ -55,16 +52,14 @@ TSyncDetector SyncDetectorOf(TDrive_SyncMode Mode) {
 }  // namespace
 
 TSwingRecorder::TSwingRecorder(const TProcessImage& Image, const TParameterSet& Parameters, TLogging& Logging,
-                               TFormMain& Form, const TClock& Clock, const double& MajorAxisUnits,
-                               const TLinkAccounting& Link)
+                               const TClock& Clock, const double& MajorAxisUnits, const TLinkAccounting& Link)
     : FImage(Image),
       FParameters(Parameters),
       FLogging(Logging),
-      FForm(Form),
       FClock(Clock),
       FMajorAxisUnits(MajorAxisUnits),
       FLink(Link),
-      FRowLog(Logging.WriteErrors) {}
+      FRowLog(Logging) {}
 
 double TSwingRecorder::RimAmplitudeMm(double PeriodS) {
   // The first half swing's rim-1 pass counts when the rim detector is on and no rim-1 pass was
@@ -98,13 +93,5 @@ void TSwingRecorder::SwingRecorded(double SteadySeconds) {
   FSettling.SetSwings(SettlingSwings(ZeroFactor, 0.1, 0.1));
   R.Settling = FSettling.Swing(SteadySeconds, R.PeriodS);
   FHaveRow = true;
-  try {
-    FRowLog.Append(FLogging.LogFileName, R);
-    FFailedFile.clear();
-  } catch (const EInOutError& E) {
-    if (FFailedFile != FRowLog.FileName()) {
-      FFailedFile = FRowLog.FileName();
-      FForm.MemoAdd(Cut255(std::string("Error: ") + E.what()));
-    }
-  }
+  FRowLog.Append(FLogging.LogFileName, R);
 }

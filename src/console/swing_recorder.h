@@ -2,8 +2,9 @@
 // Each swing record as the console keeps it at full precision: the row of the swing (its real
 // time, the swing plane's angle, the axes, the synchronising detector's measured period, the
 // measured amplitude, the climate, the detector and whether the running averages are still
-// settling), appended to the precise row file of the current log set and handed to whoever reads
-// the swing's figures next (the precession figures, the web face).
+// settling), appended to the precise row file of the current log set through the logging (kept
+// and written later, in order, like the data log's record when the disk is full) and handed to
+// whoever reads the swing's figures next (the precession figures, the web face).
 
 #include <cstdint>
 #include <string>
@@ -15,7 +16,6 @@
 #include "logging/swing_row.h"
 #include "logging/swing_row_log.h"
 #include "logging/u_logging.h"
-#include "model/form_main.h"
 #include "model/parameter_set.h"
 #include "model/process_image.h"
 
@@ -31,15 +31,14 @@ class TSwingRecorder {
  public:
   // MajorAxisUnits: the position sensors' major axis of the swing in normalised units. Link:
   // counts the missed rim passes, which tell whether the last rim pass belongs to this swing.
-  TSwingRecorder(const TProcessImage& Image, const TParameterSet& Parameters, TLogging& Logging, TFormMain& Form,
-                 const TClock& Clock, const double& MajorAxisUnits, const TLinkAccounting& Link);
+  TSwingRecorder(const TProcessImage& Image, const TParameterSet& Parameters, TLogging& Logging, const TClock& Clock,
+                 const double& MajorAxisUnits, const TLinkAccounting& Link);
 
   // The running averages start again (Talk on, "Resync", a sequence restart): the next swings
   // settle.
   void Restart() { FSettling.Restart(); }
   // At each swing record, with its time in steady seconds: builds the row and appends it to the
-  // row file. A row that cannot be written is counted and said once per file in the memo; the
-  // swing's figures stay for the other readers.
+  // row file. A row that cannot be written is the logging's to keep and tell, like any log line.
   void SwingRecorded(double SteadySeconds);
 
   const TSwingRow& LastRow() const { return FRow; }
@@ -54,7 +53,6 @@ class TSwingRecorder {
   const TProcessImage& FImage;
   const TParameterSet& FParameters;
   TLogging& FLogging;
-  TFormMain& FForm;
   const TClock& FClock;
   const double& FMajorAxisUnits;
   const TLinkAccounting& FLink;
@@ -64,5 +62,4 @@ class TSwingRecorder {
   TSwingRowLog FRowLog;
   TSwingRow FRow;
   bool FHaveRow = false;
-  std::string FFailedFile;  // the row file whose failure the memo told last
 };

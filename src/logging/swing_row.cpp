@@ -21,17 +21,17 @@ void CivilFromDays(int64_t Days, int64_t& Year, int& Month, int& Day) {
   Year = static_cast<int64_t>(YearOfEra) + Era * 400 + (Month <= 2 ? 1 : 0);
 }
 
-void Digits(std::string& Out, int64_t Value, int Width) {
-  char Buffer[24];
-  char* End = Buffer + sizeof Buffer;
-  char* P = End;
-  uint64_t V = Value < 0 ? static_cast<uint64_t>(-(Value + 1)) + 1 : static_cast<uint64_t>(Value);
-  do {
-    *--P = static_cast<char>('0' + V % 10);
-    V /= 10;
-  } while (V > 0 || End - P < Width);
-  if (Value < 0) *--P = '-';
-  Out.append(P, End);
+// Appends what std::to_chars writes of Value (with Format... its floating-point format and
+// precision), led by zeros up to Width characters (Value is not negative where it pads); nothing
+// when to_chars fails. Every number of a row, the time's fields and the figures alike, goes here.
+template <typename TValue, typename... TFormat>
+void AppendNumber(std::string& Out, int Width, TValue Value, TFormat... Format) {
+  char Buffer[64];
+  const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value, Format...);
+  if (Result.ec != std::errc()) return;
+  const auto Length = static_cast<int>(Result.ptr - Buffer);
+  if (Length < Width) Out.append(static_cast<size_t>(Width - Length), '0');
+  Out.append(Buffer, Result.ptr);
 }
 
 // Times the four-digit year can carry: 0000-01-01 to 9999-12-31, with a day of offsets to spare.
@@ -52,32 +52,29 @@ void AppendTime(std::string& Out, int64_t RealTimeMs, int32_t OffsetMinutes) {
   int64_t Year = 0;
   int Month = 0, Day = 0;
   CivilFromDays(Days, Year, Month, Day);
-  Digits(Out, Year, 4);
+  AppendNumber(Out, 4, Year);
   Out += '-';
-  Digits(Out, Month, 2);
+  AppendNumber(Out, 2, Month);
   Out += '-';
-  Digits(Out, Day, 2);
+  AppendNumber(Out, 2, Day);
   Out += 'T';
-  Digits(Out, IntoDay / 3600000, 2);
+  AppendNumber(Out, 2, IntoDay / 3600000);
   Out += ':';
-  Digits(Out, IntoDay / 60000 % 60, 2);
+  AppendNumber(Out, 2, IntoDay / 60000 % 60);
   Out += ':';
-  Digits(Out, IntoDay / 1000 % 60, 2);
+  AppendNumber(Out, 2, IntoDay / 1000 % 60);
   Out += '.';
-  Digits(Out, IntoDay % 1000, 3);
+  AppendNumber(Out, 3, IntoDay % 1000);
   Out += OffsetMinutes < 0 ? '-' : '+';
   const int64_t Offset = std::abs(int64_t{OffsetMinutes});
-  Digits(Out, Offset / 60, 2);
+  AppendNumber(Out, 2, Offset / 60);
   Out += ':';
-  Digits(Out, Offset % 60, 2);
+  AppendNumber(Out, 2, Offset % 60);
 }
 
 // A figure with Decimals decimals, nothing when it is not finite.
 void AppendFigure(std::string& Out, double Value, int Decimals) {
-  if (!std::isfinite(Value)) return;
-  char Buffer[64];
-  const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value, std::chars_format::fixed, Decimals);
-  if (Result.ec == std::errc()) Out.append(Buffer, Result.ptr);
+  if (std::isfinite(Value)) AppendNumber(Out, 0, Value, std::chars_format::fixed, Decimals);
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
 #include "logging/u_logging.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
+#include "logging/append_whole_line.h"
 #include "logging/parameter_file.h"
+#include "logging/swing_row.h"
 #include "logging/text_format.h"
 #include "model/console_error.h"
 #include "model/deferred_errors.h"
@@ -59,40 +59,6 @@ std::string ErrorText(const char* What, const std::string& FileName, int Errno) 
   return std::string(What) + " \"" + FileName + "\": " + std::strerror(Errno);
 }
 
-// Appends Line to FileName whole or not at all: 0, or the failure's errno with What naming the
-// step that failed.
-int AppendWhole(const std::string& FileName, const std::string& Line, const char*& What) {
-  const int Fd = ::open(FileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (Fd < 0) {
-    What = "Can't open log file";
-    return errno;
-  }
-  struct stat St {};
-  const off_t SizeBefore = ::fstat(Fd, &St) == 0 ? St.st_size : -1;
-  size_t Done = 0;
-  while (Done < Line.size()) {
-    const ssize_t N = ::write(Fd, Line.data() + Done, Line.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) {
-      const int Err = N < 0 ? errno : ENOSPC;
-      // Take back a partial line so the file never holds half a record.
-      if (Done > 0 && SizeBefore >= 0) {
-        const int Restored = ::ftruncate(Fd, SizeBefore);
-        static_cast<void>(Restored);
-      }
-      ::close(Fd);
-      What = "Can't write log file";
-      return Err;
-    }
-    Done += static_cast<size_t>(N);
-  }
-  if (::close(Fd) != 0) {
-    What = "Can't close log file";
-    return errno;
-  }
-  return 0;
-}
-
 }  // namespace
 
 bool TLogging::PrepareLoggingPath(const std::string& Dir) {
@@ -117,31 +83,44 @@ void TLogging::AppendLine(const std::string& FileName, std::string_view Separato
   }
   Line += '\n';
 
+  WriteOrKeep({FileName, std::move(Line), Kind, {}}, Stamp);
+}
+
+void TLogging::AddToSwingRows(const std::string& RowFileName, std::string_view Row) {
+  std::string Line;
+  Line.reserve(Row.size() + 1);
+  Line += Row;
+  Line += '\n';
+  WriteOrKeep({RowFileName, std::move(Line), TLogLineKind::Row, SwingRowHeader}, {});
+}
+
+void TLogging::WriteOrKeep(TKeptLine Line, const std::string& Stamp) {
   RetryPending();
-  const char* What = "";
   // A file with kept lines takes no newer line before them.
-  const int Err = FBacklog.HoldsFile(FileName) ? ENOSPC : AppendWhole(FileName, Line, What);
-  if (Err == 0) {
-    Written(Kind);
+  const TLineAppend Append = FBacklog.HoldsFile(Line.FileName) ? TLineAppend{ENOSPC, "Can't write log file"}
+                                                               : AppendWholeLine(Line.FileName, Line.Line, Line.Header);
+  if (Append.Error == 0) {
+    Written(Line.Kind);
     return;
   }
   ++WriteErrors;
-  const bool Starting = !FFailing;
-  if (Starting) {
-    FFailing = true;
-    FFailedFrom = Stamp;
-    FSpellWritten = 0;
-    FDroppedBefore = FBacklog.Dropped();
+  if (FFailing) {
+    FBacklog.Keep(std::move(Line));
+    return;
   }
-  FBacklog.Keep({FileName, std::move(Line), Kind});
-  if (!Starting) return;
-  const std::string Message = ErrorText(What, FileName, Err);
+  FFailing = true;
+  FFailedFrom = Stamp.empty() ? FTimeStrings.DateTimeStamp() : Stamp;
+  FSpellWritten = 0;
+  FDroppedBefore = FBacklog.Dropped();
+  const std::string Message = ErrorText(Append.Step, Line.FileName, Append.Error);
+  FBacklog.Keep(std::move(Line));
   if (!OnWriteError) throw EInOutError(Message);
   OnWriteError(Message);
 }
 
 void TLogging::Written(TLogLineKind Kind) {
   if (Kind == TLogLineKind::Record) ++DataRecords;
+  if (Kind == TLogLineKind::Row) ++SwingRows;
 }
 
 void TLogging::RetryPending() {
@@ -155,8 +134,7 @@ void TLogging::RetryPending() {
   }
   if (FBacklog.Empty()) return;
   FSpellWritten += FBacklog.WriteOut([this](const TKeptLine& Kept) {
-    const char* What = "";
-    if (AppendWhole(Kept.FileName, Kept.Line, What) != 0) return false;
+    if (AppendWholeLine(Kept.FileName, Kept.Line, Kept.Header).Error != 0) return false;
     Written(Kept.Kind);
     return true;
   });

@@ -1,10 +1,11 @@
 #pragma once
 // The three logs of a pendulum run: the data log (".log", one record per swing plus marker
-// lines), the event log (".event") and the raw position-sensor log (".pms"). Every line is
-// opened, appended and closed on its own so other programs can read the files while the run goes
-// on. A line that cannot be written leaves nothing half-written: it is kept in memory, in order,
-// and written before any later line of its file once writing works again (at the next line or
-// the next RetryPending). The first line that fails is told to OnWriteError (or, without one,
+// lines), the event log (".event") and the raw position-sensor log (".pms"), and beside them the
+// precise swing rows (see swing_row_log.h). Every line is opened, appended and closed on its own
+// (AppendWholeLine) so other programs can read the files while the run goes on. A line that
+// cannot be written leaves nothing half-written: it is kept in memory, in order, and written
+// before any later line of its file once writing works again (at the next line or the next
+// RetryPending). The first line that fails is told to OnWriteError (or, without one,
 // raises EInOutError); the lines after it, while some are still kept, fail in silence, and the
 // caller's next lines are kept in turn. When every kept line is written the event log and the memo
 // get one line about the spell.
@@ -34,9 +35,10 @@ class TLogging {
   std::string LogStr;                  // the line being built
   bool MadeCompassScreenShot = false;  // marks the next data record "ScreenShot,"
 
-  // Swing records written to the data log, and log lines of any log that could not be written
-  // when they came.
+  // Swing records written to the data log, precise swing rows written to their file, and lines of
+  // any of them that could not be written when they came.
   uint64_t DataRecords = 0;
+  uint64_t SwingRows = 0;
   uint64_t WriteErrors = 0;
   // Hears the memo lines of the logs (the end of a spell of failed writes).
   std::function<void(const std::string&)> OnMemo;
@@ -52,6 +54,9 @@ class TLogging {
   void AddToLog(std::string_view LogString);
   void AddToEventLog(std::string_view EventMessage);
   void AddToPMSLog(std::string_view LogString);
+  // Appends Row (one precise swing row, without stamp and line feed) to RowFileName, with
+  // SwingRowHeader first when the file is empty; kept like the lines of the other logs.
+  void AddToSwingRows(const std::string& RowFileName, std::string_view Row);
 
   // Replaces FileName with Content whole (see ReplaceFileAtomically). When that fails the
   // content is kept, written by a later RetryPending unless newer content comes, and the error
@@ -77,6 +82,9 @@ class TLogging {
  private:
   void AppendLine(const std::string& FileName, std::string_view Separator, std::string_view Text, bool CutLine,
                   TLogLineKind Kind);
+  // Writes Line, or keeps it when it cannot be written or its file still has kept lines. Stamp:
+  // the line's own stamp, which dates a spell it starts (empty: the time now).
+  void WriteOrKeep(TKeptLine Line, const std::string& Stamp);
   void Written(TLogLineKind Kind);
   void EndSpellWhenWritten();
 

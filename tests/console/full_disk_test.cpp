@@ -1,12 +1,15 @@
 // The console started beside its simulator on a full disk: every line it could not write, from
-// the start-up's first lines to the swing records, is kept and reaches its file, in order and
-// once, when room comes back; the spell is told once when it begins and once when it ends.
+// the start-up's first lines to the swing records and their precise rows, is kept and reaches its
+// file, in order and once, when room comes back; the spell is told once when it begins and once
+// when it ends.
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "analysis/swing_row_reader.h"
+#include "logging/swing_row_log.h"
 #include "mounted_tmpfs.h"
 #include "simulated_rig.h"
 
@@ -52,25 +55,24 @@ TEST(FullDisk, EveryLineReachesItsFileInOrderOnceThereIsRoom) {
   const std::string Parameters = Disk.Dir + "/Parameters.txt";
   EXPECT_GT(Swings, 30u);
   EXPECT_EQ(Console.Logging().DataRecords, 0u);
-  EXPECT_GT(Console.Logging().PendingLines(), Swings);
+  EXPECT_EQ(Console.SwingRecorder().RowLog().Rows(), 0u);
+  // Each swing's record and its precise row wait, and the start-up's lines before them.
+  EXPECT_GT(Console.Logging().PendingLines(), 2 * Swings);
   EXPECT_FALSE(fs::exists(Parameters) && fs::file_size(Parameters) > 0);
-  // One error for the spell of log lines, from the first line that failed, and one for the
-  // parameter file.
+  // One error for the spell of log lines, from the first line that failed (the precise rows' file
+  // among them), and one for the parameter file.
   ASSERT_EQ(Errors.size(), 2u) << (Errors.empty() ? std::string() : Errors.back());
   EXPECT_TRUE(Errors[0].starts_with("Error: Can't write log file")) << Errors[0];
   EXPECT_NE(Errors[1].find("Parameters.txt"), std::string::npos) << Errors[1];
   const auto& Memo = Console.Form().Memo.Lines();
-  // The memo says the same, and once that the precise swing rows beside the data log cannot be
-  // written either.
-  EXPECT_EQ(std::count_if(Memo.begin(), Memo.end(), [](const std::string& L) { return L.starts_with("Error: "); }), 3);
-  EXPECT_EQ(std::count_if(Memo.begin(), Memo.end(),
-                          [](const std::string& L) { return L.starts_with("Error: ") && L.find(".csv") != L.npos; }),
-            1);
+  // The memo says the same, and nothing more.
+  EXPECT_EQ(std::count_if(Memo.begin(), Memo.end(), [](const std::string& L) { return L.starts_with("Error: "); }), 2);
 
   fs::remove(Disk.Dir + "/filler");
   RunSeconds(120);
   EXPECT_EQ(Console.Logging().PendingLines(), 0u);
   EXPECT_EQ(Console.Logging().DataRecords, Swings);
+  EXPECT_EQ(Console.SwingRecorder().RowLog().Rows(), Swings);
   EXPECT_GT(fs::file_size(Parameters), 0u);
 
   // The data log: its header, its column header, then every swing record, stamps increasing.
@@ -83,6 +85,20 @@ TEST(FullDisk, EveryLineReachesItsFileInOrderOnceThereIsRoom) {
     if (L.compare(21, 2, " ,") == 0) Stamps.push_back(StampSeconds(L));
   EXPECT_EQ(Stamps.size(), Swings);
   EXPECT_TRUE(std::adjacent_find(Stamps.begin(), Stamps.end(), std::greater_equal<double>()) == Stamps.end());
+
+  // The precise rows: the header once, then one whole row for every swing, times increasing.
+  const std::string RowFile = SwingRowFileName(Data);
+  const std::vector<std::string> RowLines = ReadLines(RowFile);
+  ASSERT_FALSE(RowLines.empty());
+  EXPECT_EQ(RowLines[0], SwingRowHeader);
+  EXPECT_EQ(std::count(RowLines.begin(), RowLines.end(), std::string(SwingRowHeader)), 1);
+  const TSwingRowFile Rows = ReadSwingRowFile(RowFile);
+  EXPECT_EQ(Rows.Problem, "");
+  EXPECT_TRUE(Rows.BadLines.empty());
+  EXPECT_EQ(Rows.Rows.size(), Swings);
+  EXPECT_TRUE(std::adjacent_find(Rows.Rows.begin(), Rows.Rows.end(), [](const TSwingRow& A, const TSwingRow& B) {
+                return A.RealTimeMs >= B.RealTimeMs;
+              }) == Rows.Rows.end());
 
   // The event log: its first lines, the demo set, talking, and the spell's end.
   std::vector<std::string> Texts;

@@ -9,7 +9,7 @@
 namespace {
 
 TKeptLine Line(const std::string& File, const std::string& Text, TLogLineKind Kind = TLogLineKind::Data) {
-  return {File, Text + "\n", Kind};
+  return {File, Text + "\n", Kind, {}};
 }
 
 // Writes every line but those of the files in Failing; records what it wrote.
@@ -33,7 +33,7 @@ struct TBoundCase {
 };
 
 // Bytes count the newline: "d1\n" is 3 bytes.
-TEST(LogBacklog, TheBoundDropsPositionSensorLinesFirstThenTheOldest) {
+TEST(LogBacklog, TheBoundDropsPositionSensorLinesFirstThenTheOldestOfAnyOtherFile) {
   using K = TLogLineKind;
   const TBoundCase Cases[] = {
       {"within the bound", 4, 100, {Line("a", "d1"), Line("b", "e1", K::Event)}, {"a:d1", "b:e1"}, 0},
@@ -52,6 +52,18 @@ TEST(LogBacklog, TheBoundDropsPositionSensorLinesFirstThenTheOldest) {
        {"a:d1", "a:d2"},
        1},
       {"one line over the byte bound", 10, 2, {Line("a", "d1")}, {}, 1},
+      {"swing rows go after PMS",
+       2,
+       100,
+       {Line("r", "r1", K::Row), Line("p", "p1", K::PMS), Line("a", "d1", K::Record)},
+       {"r:r1", "a:d1"},
+       1},
+      {"swing rows and records: oldest goes",
+       2,
+       100,
+       {Line("r", "r1", K::Row), Line("a", "d1", K::Record), Line("r", "r2", K::Row)},
+       {"a:d1", "r:r2"},
+       1},
   };
   for (const TBoundCase& C : Cases) {
     SCOPED_TRACE(C.Name);
