@@ -2,8 +2,9 @@
 # (once normally, once under AddressSanitizer and UndefinedBehaviorSanitizer).
 
 BUILD      ?= build
+# The sanitizers' tree: clang with ASan, UBSan and libFuzzer's coverage; it holds the tests and the
+# fuzzing harnesses, built once from the same objects.
 ASAN_BUILD ?= build-asan
-FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzzing harness runs: FUZZ_CHECK_SECONDS in make test, FUZZ_SECONDS in make fuzz.
 FUZZ_CHECK_SECONDS ?= 20
 FUZZ_SECONDS ?= 600
@@ -16,8 +17,11 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 CMAKE_GEN  += $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # The test programs' precompiled headers: ccache caches what includes them only with these.
 export CCACHE_SLOPPINESS ?= pch_defines,time_macros
+# The normal build's debug information: line tables, enough for backtraces and profiles at a third
+# of the cost of full information; make build DEBUG_INFO=-g for a debugger's variables.
+DEBUG_INFO ?= -g1
 
-.PHONY: all setup build build-asan build-fuzz test test-normal test-asan test-fuzz fuzz soak bench run package format clean
+.PHONY: all setup build build-asan test test-normal test-asan test-fuzz fuzz soak bench run package format clean
 
 all: build
 
@@ -25,12 +29,13 @@ setup:
 	@scripts/setup
 
 build: setup
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 $(DEBUG_INFO) -DNDEBUG"
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: setup
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPRECESSA_SANITIZE=ON -DPRECESSA_BENCH=OFF \
-	  "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1"
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
+	  -DPRECESSA_SANITIZE=ON -DPRECESSA_FUZZ=ON -DPRECESSA_BENCH=OFF "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1"
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test-normal: build
@@ -39,21 +44,15 @@ test-normal: build
 test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-# The fuzzing harnesses and the code they exercise, built by clang with libFuzzer, ASan and UBSan.
-build-fuzz: setup
-	cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DPRECESSA_FUZZ=ON -DPRECESSA_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
-
 # Each harness for FUZZ_CHECK_SECONDS from a copy of its corpus.
-test-fuzz: build-fuzz
-	scripts/fuzz check $(FUZZ_BUILD) $(FUZZ_CHECK_SECONDS)
+test-fuzz: build-asan
+	scripts/fuzz check $(ASAN_BUILD) $(FUZZ_CHECK_SECONDS)
 
 test: test-normal test-asan test-fuzz
 
-# Each harness for FUZZ_SECONDS, e.g. make fuzz FUZZ_SECONDS=3600; the corpus grows in build-fuzz/corpus.
-fuzz: build-fuzz
-	scripts/fuzz keep $(FUZZ_BUILD) $(FUZZ_SECONDS)
+# Each harness for FUZZ_SECONDS, e.g. make fuzz FUZZ_SECONDS=3600; the corpus grows in build-asan/corpus.
+fuzz: build-asan
+	scripts/fuzz keep $(ASAN_BUILD) $(FUZZ_SECONDS)
 
 # The console against the simulator with every fault for SOAK_DAYS simulated days, as fast as it goes.
 soak: build
@@ -81,4 +80,4 @@ format:
 	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

@@ -12,11 +12,10 @@
 #include "displays/files_in.h"
 #include "displays/gui_app.h"
 #include "displays/surface_check.h"
+#include "model/form_controls.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-constexpr TColor Yellow = 0xFFFF00;
 
 class CompassTest : public ::testing::Test {
  protected:
@@ -86,41 +85,41 @@ TEST_F(CompassTest, AngleMarkersAreSmallCirclesOnTheOuterRing) {
   } Cases[] = {{0, 838, 167}, {45, 791, 54}, {90, 678, 7}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Degrees);
-    Compass.PlotAngleMarker(C.Degrees, Yellow);
+    Compass.PlotAngleMarker(C.Degrees, clYellow);
     ExpectPixels(Canvas,
-                 {{C.X + 4, C.Y, Yellow}, {C.X, C.Y - 4, Yellow}, {C.X - 4, C.Y, Yellow}, {C.X, C.Y + 4, Yellow}});
-    EXPECT_TRUE(PixelsOfColor(Canvas, C.X - 2, C.Y - 2, C.X + 3, C.Y + 3, Yellow).empty()) << "inside";
+                 {{C.X + 4, C.Y, clYellow}, {C.X, C.Y - 4, clYellow}, {C.X - 4, C.Y, clYellow}, {C.X, C.Y + 4, clYellow}});
+    EXPECT_TRUE(PixelsOfColor(Canvas, C.X - 2, C.Y - 2, C.X + 3, C.Y + 3, clYellow).empty()) << "inside";
   }
 }
 
 TEST_F(CompassTest, PointsAndBoxesAreSquaresAroundTheCompassPoint) {
-  Compass.PlotPoint(10, 20, 3, Yellow);  // (685, 144) to (691, 150)
+  Compass.PlotPoint(10, 20, 3, clYellow);  // (685, 144) to (691, 150)
   Compass.PlotPoint(0, -100, clRed);     // half-side 2 around (678, 267)
-  Compass.PlotBox(0, -50, 5, Yellow);    // around (678, 217), with diagonals
+  Compass.PlotBox(0, -50, 5, clYellow);    // around (678, 217), with diagonals
   ExpectPixels(Canvas, {
-                           {685, 144, Yellow},  {690, 144, Yellow},  {685, 149, Yellow},  {690, 149, Yellow},
-                           {687, 144, Yellow},  {688, 147, clBlack}, {691, 147, clBlack}, {688, 150, clBlack},
+                           {685, 144, clYellow},  {690, 144, clYellow},  {685, 149, clYellow},  {690, 149, clYellow},
+                           {687, 144, clYellow},  {688, 147, clBlack}, {691, 147, clBlack}, {688, 150, clBlack},
                            {684, 147, clBlack}, {688, 143, clBlack}, {676, 265, clRed},   {679, 268, clRed},
-                           {680, 267, clBlack}, {678, 217, Yellow},  {680, 219, Yellow},  {676, 219, Yellow},
-                           {673, 215, Yellow},  {682, 215, Yellow},  {679, 214, clBlack},
+                           {680, 267, clBlack}, {678, 217, clYellow},  {680, 219, clYellow},  {676, 219, clYellow},
+                           {673, 215, clYellow},  {682, 215, clYellow},  {679, 214, clBlack},
                        });
 }
 
 TEST_F(CompassTest, FilledBoxFillsItsSquareInThePenColour) {
-  Compass.PlotFilledBox(10, 20, 3, Yellow);
-  EXPECT_EQ(PixelsOfColor(Canvas, 680, 140, 696, 156, Yellow).size(), 36u);
-  EXPECT_EQ(PixelsOfColor(Canvas, 685, 144, 691, 150, Yellow).size(), 36u);
+  Compass.PlotFilledBox(10, 20, 3, clYellow);
+  EXPECT_EQ(PixelsOfColor(Canvas, 680, 140, 696, 156, clYellow).size(), 36u);
+  EXPECT_EQ(PixelsOfColor(Canvas, 685, 144, 691, 150, clYellow).size(), 36u);
 
-  Compass.PlotFilledBox(-60, 0, 0, Yellow);   // a degenerate square
-  Compass.PlotFilledBox(-40, 0, -1, Yellow);  // nothing
-  EXPECT_TRUE(PixelsOfColor(Canvas, 610, 160, 645, 175, Yellow).empty());
+  Compass.PlotFilledBox(-60, 0, 0, clYellow);   // a degenerate square
+  Compass.PlotFilledBox(-40, 0, -1, clYellow);  // nothing
+  EXPECT_TRUE(PixelsOfColor(Canvas, 610, 160, 645, 175, clYellow).empty());
 }
 
 TEST_F(CompassTest, VectorTipRunsFromTheCentreAndAPixelLineSetsNothing) {
-  Compass.DrawVectorTip(0.3, 50, Yellow);  // to (678 + 48, 167 - 15)
+  Compass.DrawVectorTip(0.3, 50, clYellow);  // to (678 + 48, 167 - 15)
   Compass.PlotPixel(20, -30, clRed);
   ExpectPixels(Canvas,
-               {{678, 167, Yellow}, {694, 162, Yellow}, {725, 152, Yellow}, {726, 152, clBlack}, {698, 197, clBlack}});
+               {{678, 167, clYellow}, {694, 162, clYellow}, {725, 152, clYellow}, {726, 152, clBlack}, {698, 197, clBlack}});
 }
 
 TEST_F(CompassTest, TextLowerLeftWritesAtTheTopLeftCornerOverWhatIsThere) {
@@ -142,7 +141,7 @@ TEST_F(CompassTest, RedrawRestoresTheGridOverAnErasedBlip) {
 
 TEST_F(CompassTest, SaveImageToFileWritesTheSquare) {
   TTempDir Dir;
-  Compass.PlotFilledBox(40, 40, 4, Yellow);
+  Compass.PlotFilledBox(40, 40, 4, clYellow);
   Compass.SaveImageToFile((Dir.Path() / "c").string());
   EXPECT_EQ(FilesIn(Dir.Path()), std::vector<std::string>{"c.PNG"});
   ExpectPngShowsArea((Dir.Path() / "c.PNG").string(), Canvas, 513, 2, 330, 330);

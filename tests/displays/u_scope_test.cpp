@@ -14,11 +14,10 @@
 #include "displays/files_in.h"
 #include "displays/gui_app.h"
 #include "displays/surface_check.h"
+#include "model/form_controls.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-constexpr TColor Yellow = 0xFFFF00;
 
 TEST(LimitTest, ClampsFromAboveAndBelow) {
   EXPECT_EQ(LimitMax(7, 5), 5);
@@ -113,20 +112,20 @@ TEST_F(ScopeTest, TraceSamplesLandOnTheirRowsClampedToTheHalfHeight) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Sample);
     Scope.Init(Canvas, 6, 6, 10, 8, 50, 40, clWhite);
-    Scope.PlotTrace(TTrace(501, C.Sample), Yellow);
-    for (const int32_t X : {5, 6, 100, 300, 504}) EXPECT_EQ(Canvas.Pixel(X, C.Row), Yellow) << X;
-    EXPECT_NE(Canvas.Pixel(4, C.Row), Yellow);
-    EXPECT_NE(Canvas.Pixel(300, C.Row - 1), Yellow);
-    EXPECT_NE(Canvas.Pixel(300, C.Row + 1), Yellow);
+    Scope.PlotTrace(TTrace(501, C.Sample), clYellow);
+    for (const int32_t X : {5, 6, 100, 300, 504}) EXPECT_EQ(Canvas.Pixel(X, C.Row), clYellow) << X;
+    EXPECT_NE(Canvas.Pixel(4, C.Row), clYellow);
+    EXPECT_NE(Canvas.Pixel(300, C.Row - 1), clYellow);
+    EXPECT_NE(Canvas.Pixel(300, C.Row + 1), clYellow);
   }
 }
 
 TEST_F(ScopeTest, ATraceShorterThanTheWidthDrawsTheSamplesItHas) {
-  Scope.PlotTrace(TTrace{}, Yellow);
-  Scope.PlotTrace(TTrace{0, 0, 0, 0}, Yellow);
-  EXPECT_EQ(Canvas.Pixel(5, 165), Yellow);
-  EXPECT_EQ(Canvas.Pixel(7, 165), Yellow);
-  EXPECT_NE(Canvas.Pixel(9, 165), Yellow);
+  Scope.PlotTrace(TTrace{}, clYellow);
+  Scope.PlotTrace(TTrace{0, 0, 0, 0}, clYellow);
+  EXPECT_EQ(Canvas.Pixel(5, 165), clYellow);
+  EXPECT_EQ(Canvas.Pixel(7, 165), clYellow);
+  EXPECT_NE(Canvas.Pixel(9, 165), clYellow);
 }
 
 enum class TMove { MoveTo, LineTo, MoveToXY, LineToXY };
@@ -159,13 +158,13 @@ TEST_F(ScopeTest, PointsAreRoundedHalvesToEvenAndClampedToThePlotArea) {
         Scope.MoveTo(C.X, C.Y);
         break;
       case TMove::LineTo:
-        Scope.LineTo(C.X, C.Y, Yellow);
+        Scope.LineTo(C.X, C.Y, clYellow);
         break;
       case TMove::MoveToXY:
         Scope.MoveToXY(C.X, C.Y);
         break;
       case TMove::LineToXY:
-        Scope.LineToXY(C.X, C.Y, Yellow);
+        Scope.LineToXY(C.X, C.Y, clYellow);
         break;
     }
     EXPECT_EQ(Canvas.PenPos(), C.Pen);
@@ -174,54 +173,54 @@ TEST_F(ScopeTest, PointsAreRoundedHalvesToEvenAndClampedToThePlotArea) {
 
 TEST_F(ScopeTest, AnOffScaleLineRunsAlongTheBorder) {
   Scope.MoveTo(-10, 0);
-  Scope.LineTo(0, 1000, Yellow);     // up the left border to the top
-  Scope.LineTo(1000, 1000, Yellow);  // along the top border
-  ExpectPixels(Canvas, {{6, 166, Yellow},
-                        {6, 100, Yellow},
-                        {6, 7, Yellow},
-                        {100, 6, Yellow},
-                        {505, 6, Yellow},
+  Scope.LineTo(0, 1000, clYellow);     // up the left border to the top
+  Scope.LineTo(1000, 1000, clYellow);  // along the top border
+  ExpectPixels(Canvas, {{6, 166, clYellow},
+                        {6, 100, clYellow},
+                        {6, 7, clYellow},
+                        {100, 6, clYellow},
+                        {505, 6, clYellow},
                         {5, 100, clBlack},
                         {100, 5, clBlack}});
 
-  Scope.PlotVectorXY(400, 0, Yellow);  // from the centre to the right border
-  ExpectPixels(Canvas, {{256, 166, Yellow}, {400, 166, Yellow}, {505, 166, Yellow}, {400, 165, clBlack}});
+  Scope.PlotVectorXY(400, 0, clYellow);  // from the centre to the right border
+  ExpectPixels(Canvas, {{256, 166, clYellow}, {400, 166, clYellow}, {505, 166, clYellow}, {400, 165, clBlack}});
 }
 
 TEST_F(ScopeTest, BoxesAreNotClamped) {
-  Scope.PlotBoxXY(0, 0, 3, Yellow);    // (253, 163) to (259, 169)
-  Scope.PlotBoxXY(300, 0, 3, Yellow);  // around column 556, beyond the frame
-  Scope.PlotBox(600, 10, 2, Yellow);   // around (606, 156)
-  Scope.PlotBox(-20, 0, 2, Yellow);    // off the window
-  ExpectPixels(Canvas, {{253, 163, Yellow},
-                        {258, 163, Yellow},
-                        {253, 168, Yellow},
-                        {258, 168, Yellow},
+  Scope.PlotBoxXY(0, 0, 3, clYellow);    // (253, 163) to (259, 169)
+  Scope.PlotBoxXY(300, 0, 3, clYellow);  // around column 556, beyond the frame
+  Scope.PlotBox(600, 10, 2, clYellow);   // around (606, 156)
+  Scope.PlotBox(-20, 0, 2, clYellow);    // off the window
+  ExpectPixels(Canvas, {{253, 163, clYellow},
+                        {258, 163, clYellow},
+                        {253, 168, clYellow},
+                        {258, 168, clYellow},
                         {255, 165, clBlack},  // filled with the brush
                         {259, 166, clWhite},  // the wide middle line beside it
-                        {553, 166, Yellow},
-                        {558, 166, Yellow},
+                        {553, 166, clYellow},
+                        {558, 166, clYellow},
                         {556, 166, clBlack},
-                        {604, 156, Yellow},
-                        {607, 155, Yellow},
+                        {604, 156, clYellow},
+                        {607, 155, clYellow},
                         {608, 156, SkyBlue}});
 }
 
 TEST_F(ScopeTest, PlotCircleIsCentredOnTheBottomEdgeAndClampedOntoTheBorder) {
-  Scope.PlotCircle(0, 0, 10, Yellow);         // centre (6, 326), the bottom-left corner
-  ExpectPixels(Canvas, {{16, 326, Yellow},    // angle 0
-                        {14, 320, Yellow},    // 36 degrees: (6 + 8, 326 - 6)
-                        {6, 316, Yellow},     // 90 degrees
-                        {6, 320, Yellow},     // the left half runs up the left border
-                        {10, 326, Yellow}});  // the lower right quarter along the bottom border
-  EXPECT_TRUE(PixelsOfColor(Canvas, 0, 300, 6, 340, Yellow).empty());
-  EXPECT_TRUE(PixelsOfColor(Canvas, 0, 327, 40, 340, Yellow).empty());
+  Scope.PlotCircle(0, 0, 10, clYellow);         // centre (6, 326), the bottom-left corner
+  ExpectPixels(Canvas, {{16, 326, clYellow},    // angle 0
+                        {14, 320, clYellow},    // 36 degrees: (6 + 8, 326 - 6)
+                        {6, 316, clYellow},     // 90 degrees
+                        {6, 320, clYellow},     // the left half runs up the left border
+                        {10, 326, clYellow}});  // the lower right quarter along the bottom border
+  EXPECT_TRUE(PixelsOfColor(Canvas, 0, 300, 6, 340, clYellow).empty());
+  EXPECT_TRUE(PixelsOfColor(Canvas, 0, 327, 40, 340, clYellow).empty());
 }
 
 TEST_F(ScopeTest, PlotCircleXYIsCentredOnTheMiddle) {
-  Scope.PlotCircleXY(10, 20, 20, Yellow);  // centre (266, 146)
+  Scope.PlotCircleXY(10, 20, 20, clYellow);  // centre (266, 146)
   ExpectPixels(Canvas,
-               {{286, 146, Yellow}, {266, 126, Yellow}, {246, 146, Yellow}, {266, 166, Yellow}, {266, 146, clBlack}});
+               {{286, 146, clYellow}, {266, 126, clYellow}, {246, 146, clYellow}, {266, 166, clYellow}, {266, 146, clBlack}});
 }
 
 TEST_F(ScopeTest, WriteTextPutsWhiteTextAtTheRoundedWindowPoint) {
@@ -233,7 +232,7 @@ TEST_F(ScopeTest, WriteTextPutsWhiteTextAtTheRoundedWindowPoint) {
 
 TEST_F(ScopeTest, SaveImageToFileWritesThePlotAreaWithItsMargin) {
   TTempDir Dir;
-  Scope.PlotTrace(TTrace(501, 40), Yellow);
+  Scope.PlotTrace(TTrace(501, 40), clYellow);
   Scope.SaveImageToFile((Dir.Path() / "x").string());
   EXPECT_EQ(FilesIn(Dir.Path()), std::vector<std::string>{"x.PNG"});
   ExpectPngShowsArea((Dir.Path() / "x.PNG").string(), Canvas, 1, 1, 510, 330);

@@ -17,12 +17,12 @@
 #include "displays/files_in.h"
 #include "displays/gui_app.h"
 #include "displays/surface_check.h"
+#include "model/form_controls.h"
 #include "model/console_error.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-constexpr TColor Yellow = 0xFFFF00;
 constexpr TColor Lime = 0x00FF00;
 constexpr TColor Fuchsia = 0xFF00FF;
 constexpr TColor Aqua = 0x00FFFF;
@@ -262,7 +262,7 @@ TEST_F(TimeDisplayTest, PassDifferencesAppearAtTheNextRefreshFastUpdatesRepaintA
   // The last segment climbs from (504, 165) to (505, 65).
   EXPECT_EQ(Canvas.Pixel(504, 140), clBlack);
   Panel.ButtRefreshTimeDisplayClick();
-  EXPECT_EQ(Canvas.Pixel(504, 140), Yellow);
+  EXPECT_EQ(Canvas.Pixel(504, 140), clYellow);
 
   Image.APeakCenter_Mag = 1040;  // 100
   Image.APeakCenter_Cap = 640;   // 0
@@ -283,10 +283,10 @@ TEST_F(TimeDisplayTest, DrawsExactlyTheSelectedTracesInTheirColours) {
       {1, Lime, [](TTimeDisplayRig& R) { R.CbxShowPrecessionAngle.SetChecked(true); }},
       {2, Fuchsia, [](TTimeDisplayRig& R) { R.CbxShowMinorAxis.SetChecked(true); }},
       {3, Fuchsia, [](TTimeDisplayRig& R) { R.CbxShowMajorAxis.SetChecked(true); }},
-      {4, Yellow, [](TTimeDisplayRig& R) { R.RBMemoShowTDiffCenter_Mag.SetChecked(true); }},
-      {5, Yellow, [](TTimeDisplayRig& R) { R.RBMemoShowTDiffCenter_Cap.SetChecked(true); }},
-      {6, Yellow, [](TTimeDisplayRig& R) { R.RBMemoShowTDiffRim1_Mag.SetChecked(true); }},
-      {7, Yellow, [](TTimeDisplayRig& R) { R.RBMemoShowADiffRim1_Mag.SetChecked(true); }},
+      {4, clYellow, [](TTimeDisplayRig& R) { R.RBMemoShowTDiffCenter_Mag.SetChecked(true); }},
+      {5, clYellow, [](TTimeDisplayRig& R) { R.RBMemoShowTDiffCenter_Cap.SetChecked(true); }},
+      {6, clYellow, [](TTimeDisplayRig& R) { R.RBMemoShowTDiffRim1_Mag.SetChecked(true); }},
+      {7, clYellow, [](TTimeDisplayRig& R) { R.RBMemoShowADiffRim1_Mag.SetChecked(true); }},
       {8, Aqua, [](TTimeDisplayRig& R) { R.CbxShowAC_Mag.SetChecked(true); }},
       {9, clRed, [](TTimeDisplayRig& R) { R.CbxShowAC_Cap.SetChecked(true); }},
       {10, clWhite, [](TTimeDisplayRig& R) { R.CbxShowCenterWidth_Cap.SetChecked(true); }},

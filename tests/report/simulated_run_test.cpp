@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double Latitude = 45.0;
+constexpr double RunLatitude = 45.0;
 
 // The record lines of the data logs in a folder, counted the plain way: a stamp and " ,".
 size_t RecordLines(const fs::path& Folder) {
@@ -40,7 +40,7 @@ class SimulatedSixHours : public ::testing::Test {
  protected:
   // Six hours of the console, made once for the tests of this suite.
   static void SetUpTestSuite() {
-    Logs = new TSimulatedLogs(Latitude);
+    Logs = new TSimulatedLogs(RunLatitude);
     Logs->Session(LocalEpochMs(2026, 3, 10, 9, 0), 6 * 3600);
   }
   static void TearDownTestSuite() {
@@ -56,7 +56,7 @@ TEST_F(SimulatedSixHours, RecoversFoucaultsRateAndKeepsEverySwing) {
   const TReportResult R = RunReportWith({"--latitude", "45", Logs->LogFolder()}, Out.Path() / "report");
   ASSERT_EQ(R.Status, 0) << R.Err;
   const nlohmann::json J = R.Summary();
-  const double Foucault = FoucaultRateDegPerHour(Latitude);
+  const double Foucault = FoucaultRateDegPerHour(RunLatitude);
   EXPECT_NEAR(J["rate_deg_per_h"].get<double>(), Foucault, 0.01 * std::fabs(Foucault));
   EXPECT_NEAR(J["foucault_deg_per_h"].get<double>(), Foucault, 1e-12);
   EXPECT_LT(J["rate_stderr_deg_per_h"].get<double>(), 0.01 * std::fabs(Foucault));
@@ -124,7 +124,7 @@ TEST_F(SimulatedSixHours, CorruptedTruncatedForeignAndEmptyFilesAreToldNotFatal)
 
   // Everything else is there, and the rate is unharmed.
   EXPECT_EQ(J["records"].get<size_t>(), RecordLines(Logs->LogFolder()) - 2);
-  const double Foucault = FoucaultRateDegPerHour(Latitude);
+  const double Foucault = FoucaultRateDegPerHour(RunLatitude);
   EXPECT_NEAR(J["rate_deg_per_h"].get<double>(), Foucault, 0.01 * std::fabs(Foucault));
   EXPECT_NE(R.File("report.html").find("Lines and files left out"), std::string::npos);
 }
@@ -132,7 +132,7 @@ TEST_F(SimulatedSixHours, CorruptedTruncatedForeignAndEmptyFilesAreToldNotFatal)
 // 23:15 to 00:15 (the console starts new files after midnight), two minutes without a console,
 // then a new console from 00:17 to 01:00 on the same folder. Site.txt gives the latitude.
 TEST(SimulatedMidnightAndRestart, OneRunInTimeOrderAcrossTheFiles) {
-  TSimulatedLogs Logs(Latitude);
+  TSimulatedLogs Logs(RunLatitude);
   std::ofstream(Logs.LogFolder() + "Site.txt") << "Latitude_deg=45\n";
   Logs.Session(LocalEpochMs(2026, 3, 10, 23, 15), 3600);
   Logs.Pause(120);
@@ -143,7 +143,7 @@ TEST(SimulatedMidnightAndRestart, OneRunInTimeOrderAcrossTheFiles) {
   const TReportResult R = RunReportWith({Logs.DataDir()}, Out.Path() / "report");
   ASSERT_EQ(R.Status, 0) << R.Err;
   const nlohmann::json J = R.Summary();
-  EXPECT_EQ(J["latitude_deg"], Latitude);
+  EXPECT_EQ(J["latitude_deg"], RunLatitude);
   EXPECT_EQ(J["files"], 3);
   const size_t Records = RecordLines(Logs.LogFolder());
   EXPECT_EQ(J["records"].get<size_t>(), Records);
@@ -171,7 +171,7 @@ TEST(SimulatedMidnightAndRestart, OneRunInTimeOrderAcrossTheFiles) {
     if (M.size() == 2 && M[1] == "Talk On") TalkOn.push_back(M[0].substr(11, 5));
   EXPECT_EQ(TalkOn, (std::vector<std::string>{"23:15", "00:17"}));
 
-  const double Foucault = FoucaultRateDegPerHour(Latitude);
+  const double Foucault = FoucaultRateDegPerHour(RunLatitude);
   EXPECT_NEAR(J["rate_deg_per_h"].get<double>(), Foucault, 0.01 * std::fabs(Foucault));
 }
 

@@ -41,7 +41,7 @@ TCommandBuilder With(uint32_t Set, uint32_t Clear = 0) {
   return UsualCommand().Set(Set).Clear(Clear);
 }
 
-std::vector<TWindowCase> Cases() {
+std::vector<TWindowCase> WindowCases() {
   const uint32_t Rim = CB::EnableDetectorRimPass_Mag;
   const uint32_t RimSyncMag = 1u << 4, RimSyncCap = 2u << 4;
   const uint32_t Cap = CB::EnableDetectorCenterPass_Cap, Mag = CB::EnableDetectorCenterPass_Mag;
@@ -96,7 +96,7 @@ TEST_P(DetectorWindowTest, PassesSeenAndMissedAsTheWindowSays) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, DetectorWindowTest, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Windows, DetectorWindowTest, ::testing::ValuesIn(WindowCases()),
                          [](const auto& Info) { return Info.param.Name; });
 
 TEST(DetectorWindowTest, EachPassReportedOnceWithTheHalfSwingTurning) {

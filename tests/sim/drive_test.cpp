@@ -72,7 +72,7 @@ TCommandBuilder Drive(uint32_t Mode, uint32_t Bits) {
   return UsualCommand().Command(Mode | Bits | CB::EnableDrive | CB::EnableDetectorCenterPass_Cap);
 }
 
-std::vector<TDriveCase> Cases() {
+std::vector<TDriveCase> DriveCases() {
   const uint32_t Max = CB::ForceMaximalDriveCurrent, Min = CB::ForceMinimalDriveCurrent;
   return {
       {"CapSyncMaximal", Drive(2, Max), 0, 800, false, 0},
@@ -121,7 +121,7 @@ TEST_P(DriveWindowTest, PushesOnlyInItsWindowWithItsCurrent) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, DriveWindowTest, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Modes, DriveWindowTest, ::testing::ValuesIn(DriveCases()),
                          [](const auto& Info) { return Info.param.Name; });
 
 TEST(DriveCurrentTest, ReportsWhichCurrentItUses) {

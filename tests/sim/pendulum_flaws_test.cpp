@@ -13,11 +13,10 @@
 #include "sim/bob_controller.h"
 #include "sim/climate.h"
 #include "sim/pendulum.h"
+#include "sim_test_support.h"
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-constexpr double Degree = Pi / 180;
 constexpr double Step = 0.001;  // s, as the controller steps
 
 // The swing's semi-axes in mm from the tensor w^2 r r' + v v' of an oscillator, the minor one

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-constexpr double Degree = Pi / 180;
 constexpr double FoucaultDegPerHour = 15.041;  // the sidereal rotation of the Earth
 
 // Direction of the swing's major axis, in -90..90 degrees from east towards north, from the

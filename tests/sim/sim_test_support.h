@@ -3,10 +3,15 @@
 
 #include <array>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 
 #include "sim/bob_controller.h"
 #include "sim/bob_wire.h"
+
+// Angles in radians.
+inline constexpr double Pi = std::numbers::pi;
+inline constexpr double Degree = Pi / 180;
 
 // A 40-byte command message, little-endian fields at their offsets.
 class TCommandBuilder {
