@@ -3,7 +3,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "logging/clock.h"
 
@@ -14,10 +16,11 @@ constexpr const char* FieldNames[SwingRowFields] = {"time",         "angle_deg",
                                                     "period_s",     "amplitude_mm", "amplitude_source", "temperature_c",
                                                     "humidity_pct", "pressure_hpa", "sync_detector",    "settling"};
 
-bool Number(std::string_view Text, int Digits, int& Value) {
-  if (Text.size() != static_cast<size_t>(Digits)) return false;
+// Digits decimal digits at Text as a number; false when one of them is not a digit.
+bool Number(const char* Text, int Digits, int& Value) {
   Value = 0;
-  for (const char C : Text) {
+  for (int K = 0; K < Digits; ++K) {
+    const char C = Text[K];
     if (C < '0' || C > '9') return false;
     Value = Value * 10 + (C - '0');
   }
@@ -49,11 +52,11 @@ bool ParseSwingRowTime(std::string_view T, int64_t& RealTimeMs, int32_t& UtcOffs
   if (T.size() != 29 || T[4] != '-' || T[7] != '-' || T[10] != 'T' || T[13] != ':' || T[16] != ':' || T[19] != '.' ||
       (T[23] != '+' && T[23] != '-') || T[26] != ':')
     return false;
+  const char* const P = T.data();
   int Year, Month, Day, Hour, Minute, Second, Milli, OffsetHours, OffsetMinutes;
-  if (!Number(T.substr(0, 4), 4, Year) || !Number(T.substr(5, 2), 2, Month) || !Number(T.substr(8, 2), 2, Day) ||
-      !Number(T.substr(11, 2), 2, Hour) || !Number(T.substr(14, 2), 2, Minute) || !Number(T.substr(17, 2), 2, Second) ||
-      !Number(T.substr(20, 3), 3, Milli) || !Number(T.substr(24, 2), 2, OffsetHours) ||
-      !Number(T.substr(27, 2), 2, OffsetMinutes))
+  if (!Number(P, 4, Year) || !Number(P + 5, 2, Month) || !Number(P + 8, 2, Day) || !Number(P + 11, 2, Hour) ||
+      !Number(P + 14, 2, Minute) || !Number(P + 17, 2, Second) || !Number(P + 20, 3, Milli) ||
+      !Number(P + 24, 2, OffsetHours) || !Number(P + 27, 2, OffsetMinutes))
     return false;
   if (Month < 1 || Month > 12 || Day < 1 || Day > DaysInMonth(Year, Month) || Hour > 23 || Minute > 59 || Second > 59 ||
       OffsetHours > 18 || OffsetMinutes > 59)
@@ -69,13 +72,15 @@ bool ParseSwingRowTime(std::string_view T, int64_t& RealTimeMs, int32_t& UtcOffs
 bool ParseSwingRow(std::string_view Line, TSwingRow& Row, std::string& Reason) {
   if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
   std::array<std::string_view, SwingRowFields> Fields;
-  size_t Count = 0, Start = 0;
+  size_t Count = 0;
+  const char* Start = Line.data();
+  const char* const End = Start + Line.size();
   for (;;) {
-    const size_t Comma = Line.find(',', Start);
-    const std::string_view Field = Line.substr(Start, Comma == std::string_view::npos ? Comma : Comma - Start);
-    if (Count < SwingRowFields) Fields[Count] = Field;
+    const char* Comma = Start == End ? nullptr : static_cast<const char*>(std::memchr(Start, ',', End - Start));
+    const char* const FieldEnd = Comma ? Comma : End;
+    if (Count < SwingRowFields) Fields[Count] = std::string_view(Start, static_cast<size_t>(FieldEnd - Start));
     ++Count;
-    if (Comma == std::string_view::npos) break;
+    if (!Comma) break;
     Start = Comma + 1;
   }
   if (Count != SwingRowFields) {
@@ -120,26 +125,65 @@ bool ParseSwingRow(std::string_view Line, TSwingRow& Row, std::string& Reason) {
 TSwingRowFile ReadSwingRowFile(const std::string& Path) {
   TSwingRowFile File;
   File.Name = Path;
-  std::ifstream In(Path, std::ios::binary);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> In(std::fopen(Path.c_str(), "rb"), &std::fclose);
   if (!In) {
     File.Problem = "cannot open";
     return File;
   }
-  std::string Line, Reason;
+  // The file is read in large blocks; a line cut by a block's end moves to the front of the buffer
+  // and is completed by the next block (the buffer grows for a line longer than it).
+  constexpr size_t Block = size_t{1} << 20;
+  constexpr size_t TypicalRowBytes = 110;
+  std::unique_ptr<char[]> Buffer(new char[Block]);
+  size_t Capacity = Block, Held = 0;
+  bool Ended = false;
+  if (std::fseek(In.get(), 0, SEEK_END) == 0) {
+    const long Size = std::ftell(In.get());
+    if (Size > 0) File.Rows.reserve(static_cast<size_t>(Size) / TypicalRowBytes + 1);
+    std::rewind(In.get());
+  }
+  std::string Reason;
   TSwingRow Row;
-  while (std::getline(In, Line)) {
+  const std::string_view Header = SwingRowHeader;
+  // One line without its line feed; false when the file is unusable.
+  const auto Take = [&](std::string_view Text) {
     ++File.Lines;
-    std::string_view Text = Line;
     if (!Text.empty() && Text.back() == '\r') Text.remove_suffix(1);
-    if (Text == SwingRowHeader) continue;
+    if (Text == Header) return true;
     if (File.Lines == 1) {
       File.Problem = "not a swing row file";
-      return File;
+      return false;
     }
     if (ParseSwingRow(Text, Row, Reason))
       File.Rows.push_back(Row);
     else
       File.BadLines.push_back({Path, File.Lines, Reason});
+    return true;
+  };
+  while (!Ended) {
+    if (Held == Capacity) {
+      std::unique_ptr<char[]> Larger(new char[Capacity * 2]);
+      std::memcpy(Larger.get(), Buffer.get(), Held);
+      Buffer = std::move(Larger);
+      Capacity *= 2;
+    }
+    const size_t Got = std::fread(Buffer.get() + Held, 1, Capacity - Held, In.get());
+    if (Got == 0) Ended = true;
+    const char* Line = Buffer.get();
+    const char* const End = Buffer.get() + Held + Got;
+    for (;;) {
+      const char* const Feed = static_cast<const char*>(std::memchr(Line, '\n', static_cast<size_t>(End - Line)));
+      if (!Feed) break;
+      if (!Take(std::string_view(Line, static_cast<size_t>(Feed - Line)))) return File;
+      Line = Feed + 1;
+    }
+    Held = static_cast<size_t>(End - Line);
+    if (Ended && Held > 0) {
+      // The last line without its line feed.
+      if (!Take(std::string_view(Line, Held))) return File;
+    } else if (Held > 0 && Line != Buffer.get()) {
+      std::memmove(Buffer.get(), Line, Held);
+    }
   }
   if (File.Lines == 0) File.Problem = "empty file";
   return File;
