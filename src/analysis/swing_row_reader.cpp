@@ -33,6 +33,37 @@ int DaysInMonth(int Year, int Month) {
   return Month == 2 && Leap ? 29 : Days[Month - 1];
 }
 
+// The powers of ten a double holds exactly.
+constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A figure of at most 15 digits, as the console writes them ("-0.4349", "229.876"): its digits
+// as a whole number and one division by a power of ten, both exact, so the quotient is the
+// nearest double as from_chars reads it. False for any other text.
+bool ShortFigure(const char* P, const char* End, double& Value) {
+  const bool Negative = P < End && *P == '-';
+  if (Negative) ++P;
+  int64_t Whole = 0;
+  int Digits = 0, Decimals = 0;
+  bool Point = false;
+  for (; P < End; ++P) {
+    const char C = *P;
+    if (C >= '0' && C <= '9') {
+      if (++Digits > 15) return false;
+      Whole = Whole * 10 + (C - '0');
+      if (Point) ++Decimals;
+    } else if (C == '.' && !Point && Digits > 0) {
+      Point = true;
+    } else {
+      return false;
+    }
+  }
+  if (Digits == 0 || (Point && Decimals == 0)) return false;
+  const double Magnitude = static_cast<double>(Whole) / ExactPowersOfTen[Decimals];
+  Value = Negative ? -Magnitude : Magnitude;
+  return true;
+}
+
 // A figure or, for an empty field, NaN.
 bool Figure(std::string_view Text, double& Value) {
   if (Text.empty()) {
@@ -40,9 +71,11 @@ bool Figure(std::string_view Text, double& Value) {
     return true;
   }
   const char* First = Text.data();
+  const char* const End = First + Text.size();
   if (*First == '+') ++First;
-  const auto Result = std::from_chars(First, Text.data() + Text.size(), Value, std::chars_format::fixed);
-  return Result.ec == std::errc() && Result.ptr == Text.data() + Text.size() && std::isfinite(Value);
+  if (ShortFigure(First, End, Value)) return true;
+  const auto Result = std::from_chars(First, End, Value, std::chars_format::fixed);
+  return Result.ec == std::errc() && Result.ptr == End && std::isfinite(Value);
 }
 
 }  // namespace
@@ -75,13 +108,13 @@ bool ParseSwingRow(std::string_view Line, TSwingRow& Row, std::string& Reason) {
   size_t Count = 0;
   const char* Start = Line.data();
   const char* const End = Start + Line.size();
-  for (;;) {
-    const char* Comma = Start == End ? nullptr : static_cast<const char*>(std::memchr(Start, ',', End - Start));
-    const char* const FieldEnd = Comma ? Comma : End;
-    if (Count < SwingRowFields) Fields[Count] = std::string_view(Start, static_cast<size_t>(FieldEnd - Start));
+  // The fields are short: a loop finds their commas sooner than a call per field would.
+  for (const char* P = Start;; ++P) {
+    if (P != End && *P != ',') continue;
+    if (Count < SwingRowFields) Fields[Count] = std::string_view(Start, static_cast<size_t>(P - Start));
     ++Count;
-    if (!Comma) break;
-    Start = Comma + 1;
+    if (P == End) break;
+    Start = P + 1;
   }
   if (Count != SwingRowFields) {
     Reason = std::to_string(Count) + " fields, " + std::to_string(SwingRowFields) + " expected";
@@ -133,7 +166,7 @@ TSwingRowFile ReadSwingRowFile(const std::string& Path) {
   // The file is read in large blocks; a line cut by a block's end moves to the front of the buffer
   // and is completed by the next block (the buffer grows for a line longer than it).
   constexpr size_t Block = size_t{1} << 20;
-  constexpr size_t TypicalRowBytes = 110;
+  constexpr size_t TypicalRowBytes = 80;  // a little less than a row, so that the rows fit at once
   std::unique_ptr<char[]> Buffer(new char[Block]);
   size_t Capacity = Block, Held = 0;
   bool Ended = false;
