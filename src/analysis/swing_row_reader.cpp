@@ -1,11 +1,13 @@
 #include "analysis/swing_row_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "logging/clock.h"
 
@@ -37,31 +39,32 @@ int DaysInMonth(int Year, int Month) {
 constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// A figure of at most 15 digits, as the console writes them ("-0.4349", "229.876"): its digits
-// as a whole number and one division by a power of ten, both exact, so the quotient is the
-// nearest double as from_chars reads it. False for any other text.
-bool ShortFigure(const char* P, const char* End, double& Value) {
+// Digits from P on into Whole, while there are at most 16 of them; P moves past them.
+void AddDigits(const char*& P, const char* End, int64_t& Whole, int& Digits) {
+  for (; P < End && *P >= '0' && *P <= '9' && Digits <= 15; ++P, ++Digits) Whole = Whole * 10 + (*P - '0');
+}
+
+// A figure of at most 15 digits at P, as the console writes them ("-0.4349", "229.876"): its
+// digits as a whole number and one division by a power of ten, both exact, so the quotient is
+// the nearest double as from_chars reads it. The end of its text, or nullptr when the text at P
+// does not begin with such a figure.
+const char* ShortFigure(const char* P, const char* End, double& Value) {
   const bool Negative = P < End && *P == '-';
   if (Negative) ++P;
   int64_t Whole = 0;
   int Digits = 0, Decimals = 0;
-  bool Point = false;
-  for (; P < End; ++P) {
-    const char C = *P;
-    if (C >= '0' && C <= '9') {
-      if (++Digits > 15) return false;
-      Whole = Whole * 10 + (C - '0');
-      if (Point) ++Decimals;
-    } else if (C == '.' && !Point && Digits > 0) {
-      Point = true;
-    } else {
-      return false;
-    }
+  AddDigits(P, End, Whole, Digits);
+  if (Digits == 0) return nullptr;
+  if (P < End && *P == '.') {
+    const int Before = Digits;
+    AddDigits(++P, End, Whole, Digits);
+    Decimals = Digits - Before;
+    if (Decimals == 0) return nullptr;
   }
-  if (Digits == 0 || (Point && Decimals == 0)) return false;
+  if (Digits > 15) return nullptr;
   const double Magnitude = static_cast<double>(Whole) / ExactPowersOfTen[Decimals];
   Value = Negative ? -Magnitude : Magnitude;
-  return true;
+  return P;
 }
 
 // A figure or, for an empty field, NaN.
@@ -73,9 +76,76 @@ bool Figure(std::string_view Text, double& Value) {
   const char* First = Text.data();
   const char* const End = First + Text.size();
   if (*First == '+') ++First;
-  if (ShortFigure(First, End, Value)) return true;
+  if (ShortFigure(First, End, Value) == End) return true;
   const auto Result = std::from_chars(First, End, Value, std::chars_format::fixed);
   return Result.ec == std::errc() && Result.ptr == End && std::isfinite(Value);
+}
+
+bool AmplitudeSourceOf(std::string_view Text, TAmplitudeSource& Source) {
+  static const std::string_view Rim = AmplitudeSourceText(TAmplitudeSource::Rim);
+  static const std::string_view Sensors = AmplitudeSourceText(TAmplitudeSource::Sensors);
+  if (Text == Rim)
+    Source = TAmplitudeSource::Rim;
+  else if (Text == Sensors)
+    Source = TAmplitudeSource::Sensors;
+  else if (Text.empty())
+    Source = TAmplitudeSource::None;
+  else
+    return false;
+  return true;
+}
+
+bool SyncDetectorOf(std::string_view Text, TSyncDetector& Detector) {
+  static const std::array<std::pair<std::string_view, TSyncDetector>, 4> Detectors = {{
+      {SyncDetectorText(TSyncDetector::Charron), TSyncDetector::Charron},
+      {SyncDetectorText(TSyncDetector::CenterMag), TSyncDetector::CenterMag},
+      {SyncDetectorText(TSyncDetector::CenterCap), TSyncDetector::CenterCap},
+      {SyncDetectorText(TSyncDetector::Resonance), TSyncDetector::Resonance},
+  }};
+  const auto Found = std::find_if(Detectors.begin(), Detectors.end(), [&](const auto& D) { return D.first == Text; });
+  if (Found == Detectors.end()) return false;
+  Detector = Found->second;
+  return true;
+}
+
+// A row as the console writes it, read field by field in one pass over the line; false for
+// anything else, which the general reading then reads or tells why not.
+bool ParseUsualSwingRow(std::string_view Line, TSwingRow& R) {
+  constexpr size_t TimeLength = 29;  // 2026-12-16T23:30:01.234+01:00
+  if (Line.size() <= TimeLength || Line[TimeLength] != ',' ||
+      !ParseSwingRowTime(Line.substr(0, TimeLength), R.RealTimeMs, R.UtcOffsetMinutes))
+    return false;
+  const char* P = Line.data() + TimeLength + 1;
+  const char* const End = Line.data() + Line.size();
+  // A figure (NaN for none) and its comma.
+  const auto FigureField = [&](double& Value) {
+    if (P < End && *P == ',') {
+      Value = std::nan("");
+    } else {
+      P = ShortFigure(P, End, Value);
+      if (!P || P == End || *P != ',') return false;
+    }
+    ++P;
+    return true;
+  };
+  // A word and its comma.
+  const auto WordField = [&](std::string_view& Word) {
+    const char* Comma = P;
+    while (Comma < End && *Comma != ',') ++Comma;
+    if (Comma == End) return false;
+    Word = std::string_view(P, static_cast<size_t>(Comma - P));
+    P = Comma + 1;
+    return true;
+  };
+  std::string_view Source, Detector;
+  if (!FigureField(R.AngleDeg) || !FigureField(R.SemiMajorMm) || !FigureField(R.SemiMinorMm) ||
+      !FigureField(R.PeriodS) || !FigureField(R.AmplitudeMm) || !WordField(Source) ||
+      !AmplitudeSourceOf(Source, R.AmplitudeSource) || !FigureField(R.TemperatureC) || !FigureField(R.HumidityPct) ||
+      !FigureField(R.PressureHPa) || !WordField(Detector) || !SyncDetectorOf(Detector, R.SyncDetector))
+    return false;
+  if (End - P != 1 || (*P != '0' && *P != '1')) return false;
+  R.Settling = *P == '1';
+  return true;
 }
 
 }  // namespace
@@ -104,11 +174,16 @@ bool ParseSwingRowTime(std::string_view T, int64_t& RealTimeMs, int32_t& UtcOffs
 
 bool ParseSwingRow(std::string_view Line, TSwingRow& Row, std::string& Reason) {
   if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
+  TSwingRow R;
+  if (ParseUsualSwingRow(Line, R)) {
+    Row = R;
+    return true;
+  }
   std::array<std::string_view, SwingRowFields> Fields;
   size_t Count = 0;
   const char* Start = Line.data();
   const char* const End = Start + Line.size();
-  // The fields are short: a loop finds their commas sooner than a call per field would.
+  // Any other line: its fields one by one, for the rarer forms and for the reason of a bad one.
   for (const char* P = Start;; ++P) {
     if (P != End && *P != ',') continue;
     if (Count < SwingRowFields) Fields[Count] = std::string_view(Start, static_cast<size_t>(P - Start));
@@ -124,31 +199,16 @@ bool ParseSwingRow(std::string_view Line, TSwingRow& Row, std::string& Reason) {
     Reason = "bad " + std::string(FieldNames[Field]) + " \"" + std::string(Fields[Field].substr(0, 40)) + "\"";
     return false;
   };
-  TSwingRow R;
+  R = TSwingRow();
   if (!ParseSwingRowTime(Fields[0], R.RealTimeMs, R.UtcOffsetMinutes)) return Bad(0);
   double* const Figures[] = {&R.AngleDeg, &R.SemiMajorMm, &R.SemiMinorMm, &R.PeriodS, &R.AmplitudeMm};
   for (size_t K = 0; K < 5; ++K)
     if (!Figure(Fields[1 + K], *Figures[K])) return Bad(1 + K);
-  const std::string_view Source = Fields[6];
-  if (Source == AmplitudeSourceText(TAmplitudeSource::Rim))
-    R.AmplitudeSource = TAmplitudeSource::Rim;
-  else if (Source == AmplitudeSourceText(TAmplitudeSource::Sensors))
-    R.AmplitudeSource = TAmplitudeSource::Sensors;
-  else if (Source.empty())
-    R.AmplitudeSource = TAmplitudeSource::None;
-  else
-    return Bad(6);
+  if (!AmplitudeSourceOf(Fields[6], R.AmplitudeSource)) return Bad(6);
   if (!Figure(Fields[7], R.TemperatureC)) return Bad(7);
   if (!Figure(Fields[8], R.HumidityPct)) return Bad(8);
   if (!Figure(Fields[9], R.PressureHPa)) return Bad(9);
-  bool Known = false;
-  for (const TSyncDetector D :
-       {TSyncDetector::Charron, TSyncDetector::CenterMag, TSyncDetector::CenterCap, TSyncDetector::Resonance})
-    if (Fields[10] == SyncDetectorText(D)) {
-      R.SyncDetector = D;
-      Known = true;
-    }
-  if (!Known) return Bad(10);
+  if (!SyncDetectorOf(Fields[10], R.SyncDetector)) return Bad(10);
   if (Fields[11] != "0" && Fields[11] != "1") return Bad(11);
   R.Settling = Fields[11] == "1";
   Row = R;
