@@ -4,9 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cmath>
-#include <memory>
 
 #include "console/u_main.h"
 #include "displays/canvas_qt.h"
@@ -15,6 +13,8 @@
 #include "support/controller_peer.h"
 #include "support/report_builder.h"
 #include "support/temp_dir.h"
+
+#include "bench_support.h"
 
 namespace {
 
@@ -49,11 +49,7 @@ struct TBenchConsole {
 };
 
 void BM_ConsoleExchange(benchmark::State& State) {
-  int Argc = 1;
-  char Name[] = "bench";
-  char* Argv[] = {Name, nullptr};
-  std::unique_ptr<QGuiApplication> App;
-  if (!QGuiApplication::instance()) App = std::make_unique<QGuiApplication>(Argc, Argv);
+  EnsureGuiApplication();
   TBenchConsole B;
   int K = 0;
   for (auto _ : State) {

@@ -2,8 +2,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <cstdint>
 #include <filesystem>
 
@@ -12,19 +10,11 @@
 #include "displays/u_timedisplay.h"
 #include "support/temp_dir.h"
 
+#include "bench_support.h"
+
 namespace {
 
 constexpr TColor SkyBlue = 0xA6CAF0;
-
-// Text output needs the Qt application object; one for the whole benchmark program.
-void EnsureGuiApplication() {
-  static int Argc = 1;
-  static char Name[] = "precessa_bench";
-  static char* Argv[] = {Name, nullptr};
-  static QGuiApplication* const App =
-      QGuiApplication::instance() != nullptr ? nullptr : new QGuiApplication(Argc, Argv);
-  static_cast<void>(App);
-}
 
 // A time display with every trace selected and filled with a wandering signal.
 struct TBenchTimeDisplay {

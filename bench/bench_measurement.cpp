@@ -9,22 +9,15 @@
 #include <numbers>
 #include <vector>
 
-#include "console/position_presenter.h"
-#include "console/report_presenter.h"
-#include "displays/canvas_qt.h"
-#include "displays/u_compass.h"
 #include "link/report_decoding.h"
-#include "link/report_handling.h"
-#include "processing/u_calc_position.h"
-#include "processing/u_calc_quadrature.h"
 #include "support/report_builder.h"
-#include "support/temp_dir.h"
+#include "support/report_handling_units.h"
 
 namespace {
 
 enum class TDrawing { None, Persistent, Erasing };
 
-struct TBenchMeasurement {
+struct TBenchMeasurement : TReportHandlingUnits<TSystemClock> {
   explicit TBenchMeasurement(TDrawing Drawing) {
     Logging.PrepareLoggingPath(Dir.Str());
     Logging.NewLogFileNames();
@@ -66,29 +59,6 @@ struct TBenchMeasurement {
     Next = (Next + 1) % Reports.size();
   }
 
-  TTempDir Dir;
-  TSystemClock Clock;
-  TTimeStrings TimeStrings{Clock};
-  TProcessImage Image;
-  TParameterSet P;
-  TFormMain F;
-  TFormLargeADC LargeADC;
-  TLogging Logging{TimeStrings, Image, F.TbxLogFileName};
-  TQtCanvas Canvas{MainWindowClientWidth, MainWindowClientHeight, 0xA6CAF0};
-  TTimeDisplayPanel TimeDisplay{
-      Canvas,
-      {F.CbxShowHours, F.CbxShowPrecessionAngle, F.CbxShowMinorAxis, F.CbxShowMajorAxis, F.RBMemoShowTDiffCenter_Mag,
-       F.RBMemoShowTDiffCenter_Cap, F.RBMemoShowTDiffRim1_Mag, F.RBMemoShowADiffRim1_Mag, F.CbxShowAC_Mag,
-       F.CbxShowAC_Cap, F.CbxShowCenterWidth_Cap, F.CbxShowDriveStrength, F.Rb5hour, F.RB1hour, F.RB1Quarter},
-      Image,
-      TimeStrings,
-      Logging};
-  TCompass Compass;
-  TCalcQuadrature Quadrature{Image};
-  TCalcPosition Position{Image, P, Quadrature};
-  TPositionPresenter PositionPresenter{F, P, Canvas, Compass};
-  TReportPresenter Presenter{F, LargeADC, P, PositionPresenter};
-  TReportHandling Handling{Image, P, F.Memo, Logging, TimeDisplay, Position, Presenter};
   std::vector<TReportBuilder> Reports;
   size_t Next = 0;
 };

@@ -20,6 +20,8 @@
 #include "report/report_run.h"
 #include "support/temp_dir.h"
 
+#include "bench_support.h"
+
 namespace {
 
 constexpr double SwingSeconds = 3.99;  // 21,654 swings a day, 7.9 million a year
@@ -75,8 +77,7 @@ void BM_FindManyLogs(benchmark::State& State) {
   std::vector<std::string> Paths = {Logs.string()};
   for (int K = 0; K < Files; ++K) {
     const std::filesystem::path File = Logs / ("26-01-01_" + std::to_string(10000 + K) + ".log");
-    std::FILE* F = std::fopen(File.c_str(), "wb");
-    std::fclose(F);
+    WriteTextFile(File, "");
     if (K % 10 == 0) Paths.push_back(File.string());
   }
   size_t Found = 0;
@@ -89,46 +90,6 @@ void BM_FindManyLogs(benchmark::State& State) {
   State.SetItemsProcessed(static_cast<int64_t>(State.iterations()) * Files);
 }
 BENCHMARK(BM_FindManyLogs)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
-
-void BM_YearReport(benchmark::State& State) {
-  TTempDir Dir;
-  const std::filesystem::path Logs = Dir.Path() / "LogFiles";
-  std::filesystem::create_directories(Logs);
-  double Angle = 30;
-  for (int D = 0; D < 365; ++D) {
-    // 2026 is no leap year: day D of the year.
-    static constexpr int Lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int Month = 0, Day = D;
-    while (Day >= Lengths[Month]) Day -= Lengths[Month++];
-    char Name[32];
-    std::snprintf(Name, sizeof Name, "26-%02d-%02d_0000.log", Month + 1, Day + 1);
-    const std::string Text = DayOfLog(2026, Month + 1, Day + 1, Angle);
-    std::FILE* F = std::fopen((Logs / Name).c_str(), "wb");
-    std::fwrite(Text.data(), 1, Text.size(), F);
-    std::fclose(F);
-    Angle -= 11.85 * 24;
-  }
-  TReportOptions Options;
-  Options.LatitudeDeg = 52;
-  Options.Paths = {Logs.string()};
-  int Run = 0;
-  std::FILE* Null = std::fopen("/dev/null", "w");
-  for (auto _ : State) {
-    Options.OutDir = (Dir.Path() / ("report-" + std::to_string(++Run))).string();
-    if (RunReport(Options, Null, Null) != 0) State.SkipWithError("the report failed");
-    State.PauseTiming();
-    std::filesystem::remove(std::filesystem::path(Options.OutDir) / "swings.csv");
-    State.ResumeTiming();
-  }
-  std::fclose(Null);
-  rusage Usage{};
-  ::getrusage(RUSAGE_SELF, &Usage);
-  State.counters["peak_MB"] = static_cast<double>(Usage.ru_maxrss) / 1024;
-  State.counters["page_MB"] =
-      static_cast<double>(std::filesystem::file_size(std::filesystem::path(Options.OutDir) / "report.html")) / 1e6;
-  State.counters["records"] = 365.0 * static_cast<int>(86400 / SwingSeconds);
-}
-BENCHMARK(BM_YearReport)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The precise rows of DayOfLog's swings, as the console writes them beside the data log.
 std::string DayOfRows(int Year, int Month, int Day, double StartAngle, const TLocalZone& Zone) {
@@ -157,18 +118,63 @@ std::string DayOfRows(int Year, int Month, int Day, double StartAngle, const TLo
   return Text;
 }
 
+// Days daily data logs from 2026-01-01 in the folder Logs, each with its precise rows when Rows.
+void WriteDays(const std::filesystem::path& Logs, int Days, bool Rows) {
+  std::filesystem::create_directories(Logs);
+  const TLocalZone Zone;
+  double Angle = 30;
+  for (int D = 0; D < Days; ++D) {
+    // 2026 is no leap year: day D of the year.
+    static constexpr int Lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int Month = 0, Day = D;
+    while (Day >= Lengths[Month]) Day -= Lengths[Month++];
+    char Name[32];
+    std::snprintf(Name, sizeof Name, "26-%02d-%02d_0000", Month + 1, Day + 1);
+    WriteTextFile(Logs / (std::string(Name) + ".log"), DayOfLog(2026, Month + 1, Day + 1, Angle));
+    if (Rows) WriteTextFile(Logs / (std::string(Name) + ".csv"), DayOfRows(2026, Month + 1, Day + 1, Angle, Zone));
+    Angle -= 11.85 * 24;
+  }
+}
+
+// A report of the logs in Dir's LogFiles/ at every iteration, each into a folder of its own (its
+// swings.csv removed after it, outside the timing), and the process's peak memory. Returns the
+// last report's folder.
+std::filesystem::path RunReports(benchmark::State& State, const TTempDir& Dir) {
+  TReportOptions Options;
+  Options.LatitudeDeg = 52;
+  Options.Paths = {(Dir.Path() / "LogFiles").string()};
+  int Run = 0;
+  std::FILE* Null = std::fopen("/dev/null", "w");
+  for (auto _ : State) {
+    Options.OutDir = (Dir.Path() / ("report-" + std::to_string(++Run))).string();
+    if (RunReport(Options, Null, Null) != 0) State.SkipWithError("the report failed");
+    State.PauseTiming();
+    std::filesystem::remove(std::filesystem::path(Options.OutDir) / "swings.csv");
+    State.ResumeTiming();
+  }
+  std::fclose(Null);
+  rusage Usage{};
+  ::getrusage(RUSAGE_SELF, &Usage);
+  State.counters["peak_MB"] = static_cast<double>(Usage.ru_maxrss) / 1024;
+  return Options.OutDir;
+}
+
+void BM_YearReport(benchmark::State& State) {
+  const TTempDir Dir;
+  WriteDays(Dir.Path() / "LogFiles", 365, false);
+  const std::filesystem::path Report = RunReports(State, Dir);
+  State.counters["page_MB"] = static_cast<double>(std::filesystem::file_size(Report / "report.html")) / 1e6;
+  State.counters["records"] = 365.0 * static_cast<int>(86400 / SwingSeconds);
+}
+BENCHMARK(BM_YearReport)->Unit(benchmark::kSecond)->Iterations(1);
+
 // Reading a day's data log and its precise rows, as a report reads each record of a log with rows:
 // records per second on one core (the data log alone: BM_ReadRecords).
 void BM_ReadRecordsWithRows(benchmark::State& State) {
   TTempDir Dir;
   const std::string Day = DayOfLog(2026, 3, 10, 30);
   const std::string Rows = (Dir.Path() / "day.csv").string();
-  {
-    const std::string Text = DayOfRows(2026, 3, 10, 30, TLocalZone());
-    std::FILE* F = std::fopen(Rows.c_str(), "wb");
-    std::fwrite(Text.data(), 1, Text.size(), F);
-    std::fclose(F);
-  }
+  WriteTextFile(Rows, DayOfRows(2026, 3, 10, 30, TLocalZone()));
   size_t Records = 0;
   for (auto _ : State) {
     const TDataLogFile F = ParseDataLog(Day, "day.log");
@@ -184,42 +190,10 @@ BENCHMARK(BM_ReadRecordsWithRows)->Unit(benchmark::kMillisecond)->MeasureProcess
 // A report of Days daily data logs with their precise rows: records per second of CPU, the peak
 // memory, the suspension's fit over the last weeks included.
 void BM_ReportFromRows(benchmark::State& State) {
-  TTempDir Dir;
-  const std::filesystem::path Logs = Dir.Path() / "LogFiles";
-  std::filesystem::create_directories(Logs);
-  const TLocalZone Zone;
-  double Angle = 30;
+  const TTempDir Dir;
   const int Days = static_cast<int>(State.range(0));
-  for (int D = 0; D < Days; ++D) {
-    static constexpr int Lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int Month = 0, Day = D;
-    while (Day >= Lengths[Month]) Day -= Lengths[Month++];
-    char Name[32];
-    std::snprintf(Name, sizeof Name, "26-%02d-%02d_0000", Month + 1, Day + 1);
-    for (const auto& [Extension, Text] : {std::pair{".log", DayOfLog(2026, Month + 1, Day + 1, Angle)},
-                                          std::pair{".csv", DayOfRows(2026, Month + 1, Day + 1, Angle, Zone)}}) {
-      std::FILE* F = std::fopen((Logs / (std::string(Name) + Extension)).c_str(), "wb");
-      std::fwrite(Text.data(), 1, Text.size(), F);
-      std::fclose(F);
-    }
-    Angle -= 11.85 * 24;
-  }
-  TReportOptions Options;
-  Options.LatitudeDeg = 52;
-  Options.Paths = {Logs.string()};
-  int Run = 0;
-  std::FILE* Null = std::fopen("/dev/null", "w");
-  for (auto _ : State) {
-    Options.OutDir = (Dir.Path() / ("report-" + std::to_string(++Run))).string();
-    if (RunReport(Options, Null, Null) != 0) State.SkipWithError("the report failed");
-    State.PauseTiming();
-    std::filesystem::remove(std::filesystem::path(Options.OutDir) / "swings.csv");
-    State.ResumeTiming();
-  }
-  std::fclose(Null);
-  rusage Usage{};
-  ::getrusage(RUSAGE_SELF, &Usage);
-  State.counters["peak_MB"] = static_cast<double>(Usage.ru_maxrss) / 1024;
+  WriteDays(Dir.Path() / "LogFiles", Days, true);
+  RunReports(State, Dir);
   const double Records = static_cast<double>(Days) * (static_cast<int>(86400 / SwingSeconds) - 1);
   State.SetItemsProcessed(static_cast<int64_t>(Records) * State.iterations());
 }

@@ -3,9 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-#include <memory>
-
 #include "console/console_internals.h"
 #include "console/u_main.h"
 #include "displays/canvas_qt.h"
@@ -16,16 +13,9 @@
 #include "support/controller_peer.h"
 #include "support/temp_dir.h"
 
-namespace {
+#include "bench_support.h"
 
-// Text on the drawing surface needs the application object.
-std::unique_ptr<QGuiApplication> EnsureGuiApplication() {
-  static int Argc = 1;
-  static char Name[] = "bench";
-  static char* Argv[] = {Name, nullptr};
-  if (QGuiApplication::instance()) return nullptr;
-  return std::make_unique<QGuiApplication>(Argc, Argv);
-}
+namespace {
 
 struct TServedConsole {
   TServedConsole() {
@@ -44,7 +34,7 @@ struct TServedConsole {
 };
 
 void BM_ServeSnapshot(benchmark::State& State) {
-  const auto App = EnsureGuiApplication();
+  EnsureGuiApplication();
   TServedConsole C;
   const bool Pictures = State.range(0) != 0;
   for (auto _ : State) benchmark::DoNotOptimize(C.Feed.Take(0, Pictures));
@@ -52,7 +42,7 @@ void BM_ServeSnapshot(benchmark::State& State) {
 BENCHMARK(BM_ServeSnapshot)->Arg(0)->Arg(1)->ArgName("pictures")->Unit(benchmark::kMicrosecond);
 
 void BM_ServeMetricsAndStatus(benchmark::State& State) {
-  const auto App = EnsureGuiApplication();
+  EnsureGuiApplication();
   TServedConsole C;
   const TServeSnapshot S = C.Feed.Take(0, false);
   for (auto _ : State) {

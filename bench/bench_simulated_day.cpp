@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <ctime>
 #include <memory>
 
@@ -17,6 +16,8 @@
 #include "link/posix_udp_port.h"
 #include "sim/bob_simulator.h"
 #include "support/temp_dir.h"
+
+#include "bench_support.h"
 
 namespace {
 
@@ -50,11 +51,7 @@ struct TSimulatedConsole {
 };
 
 void BM_SimulatedDayAtMaxSpeed(benchmark::State& State) {
-  int Argc = 1;
-  char Name[] = "bench";
-  char* Argv[] = {Name, nullptr};
-  std::unique_ptr<QGuiApplication> App;
-  if (!QGuiApplication::instance()) App = std::make_unique<QGuiApplication>(Argc, Argv);
+  EnsureGuiApplication();
   TSimulatedConsole Run(static_cast<int>(State.range(0)));
   double Cpu = 0;
   for (auto _ : State) {

@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +16,8 @@
 #include "link/posix_udp_port.h"
 #include "sim/bob_simulator.h"
 #include "support/temp_dir.h"
+
+#include "bench_support.h"
 
 namespace {
 
@@ -46,11 +47,7 @@ struct TBenchRun {
 };
 
 void BM_SimulatedExchanges(benchmark::State& State) {
-  int Argc = 1;
-  char Name[] = "bench";
-  char* Argv[] = {Name, nullptr};
-  std::unique_ptr<QGuiApplication> App;
-  if (!QGuiApplication::instance()) App = std::make_unique<QGuiApplication>(Argc, Argv);
+  EnsureGuiApplication();
   TBenchRun Run;
   for (auto _ : State) Run.Schedule.RunUntil(Run.Clock.EpochMs() + 60'000);  // one simulated minute
   State.SetItemsProcessed(static_cast<int64_t>(Run.Schedule.SendTicks()));

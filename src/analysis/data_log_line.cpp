@@ -62,11 +62,32 @@ void Bad(TDataLogLine& Line, std::string Reason) {
   Line.Reason = std::move(Reason);
 }
 
+// A whole decimal number of at most 18 digits, with an optional "-", that ends at a comma: most
+// values of a record. Its value as ParseValue gives it; Pos moves on to the comma. False, with
+// Pos unmoved, for any other text.
+bool WholeBeforeComma(std::string_view Rest, size_t& Pos, double& Value) {
+  size_t P = Pos;
+  const bool Negative = P < Rest.size() && Rest[P] == '-';
+  if (Negative) ++P;
+  const size_t First = P;
+  int64_t Whole = 0;
+  for (; P < Rest.size() && P - First < 18 && Rest[P] >= '0' && Rest[P] <= '9'; ++P)
+    Whole = Whole * 10 + (Rest[P] - '0');
+  if (P == First || P == Rest.size() || Rest[P] != ',') return false;
+  Value = static_cast<double>(Negative ? -Whole : Whole);
+  Pos = P;
+  return true;
+}
+
 void ParseRecord(std::string_view Rest, TDataLogLine& Line) {
   // Rest begins after " ,": every value right-aligned, each followed by ", ".
   size_t Pos = 0;
   for (int K = 0; K < DataLogFieldCount; ++K) {
     while (Pos < Rest.size() && IsBlank(Rest[Pos])) ++Pos;
+    if (K != ColStatus && WholeBeforeComma(Rest, Pos, Line.Record.Value[K])) {
+      if (++Pos < Rest.size() && Rest[Pos] == ' ') ++Pos;
+      continue;
+    }
     const size_t Comma = Rest.find(',', Pos);
     if (Comma == std::string_view::npos) {
       Bad(Line, "record cut short after " + std::to_string(K) + " of 27 values");

@@ -158,6 +158,13 @@ void ParseDataLogInto(std::string_view Text, const std::string& Name, const TLoc
     F.Problem = "empty file";
     return;
   }
+  // Room for the lines at once (a record line is some 180 bytes), so that the vectors do not
+  // grow line by line in a fresh file.
+  const size_t LinesAbout = Text.size() / 160 + 1;
+  F.Records.reserve(LinesAbout);
+  F.Stamps.reserve(LinesAbout);
+  F.StampLines.reserve(LinesAbout);
+  F.StampKinds.reserve(LinesAbout);
   TDataLogLine Line;
   uint64_t Known = 0;
   ForEachLine(Text, [&](std::string_view L, uint64_t Number, bool Complete) {

@@ -37,8 +37,9 @@ bool TPreciseRows::ReadBeside(const std::string& LogPath, std::vector<TBadLine>&
     return R.RealTimeMs == 0 || R.RealTimeMs < Earliest || R.RealTimeMs >= Latest;
   });
   if (F.Rows.empty()) return false;
-  std::stable_sort(F.Rows.begin(), F.Rows.end(),
-                   [](const TSwingRow& A, const TSwingRow& B) { return A.RealTimeMs < B.RealTimeMs; });
+  const auto Earlier = [](const TSwingRow& A, const TSwingRow& B) { return A.RealTimeMs < B.RealTimeMs; };
+  // A console writes its rows in time order: sorting (and its buffer) only for a file that is not.
+  if (!std::is_sorted(F.Rows.begin(), F.Rows.end(), Earlier)) std::stable_sort(F.Rows.begin(), F.Rows.end(), Earlier);
   F.Rows.shrink_to_fit();
   FQueues.push_back({std::move(F.Rows), 0});
   ++FFiles;

@@ -51,6 +51,44 @@ TEST(DataLogLine, RecordVariantsTheConsoleWrites) {
   EXPECT_TRUE(L.Record.ScreenShot);
 }
 
+// The values the console writes are whole numbers; each reads to its own double, whatever its
+// length and sign, and anything else is told as before.
+TEST(DataLogLine, WholeValuesOfEveryLength) {
+  struct TCase {
+    std::string Token;
+    bool Number;
+    double Value;
+  } Cases[] = {
+      {"0", true, 0.0},
+      {"-0", true, 0.0},
+      {"-88", true, -88},
+      {"000123", true, 123},
+      {"123456789012345678", true, 123456789012345678.0},
+      {"-123456789012345678", true, -123456789012345678.0},
+      {"1234567890123456789", true, 1234567890123456789.0},
+      {"99999999999999999999", true, 1e20},
+      {"-", false, 0},
+      {"--5", false, 0},
+      {"5-", false, 0},
+      {"+5", false, 0},
+      {"0x10", false, 0},
+      {"1 2", false, 0},
+  };
+  TDataLogLine L;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Token);
+    ParseDataLogLine(std::string(Example).replace(Example.find(" 1203,"), 6, " " + C.Token + ","), L);
+    ASSERT_EQ(L.Kind, C.Number ? TDataLogLineKind::Record : TDataLogLineKind::Bad) << L.Reason;
+    if (C.Number) {
+      EXPECT_EQ(L.Record.Value[ColAHHC_C], C.Value);
+      EXPECT_EQ(std::signbit(L.Record.Value[ColAHHC_C]), std::signbit(C.Value));  // "-0" is 0
+      EXPECT_EQ(L.Record.Value[ColAPC_C], 2406);                                  // the next value where it was
+    } else {
+      EXPECT_NE(L.Reason.find("value 2 (AHHC_C) is not a number"), std::string::npos) << L.Reason;
+    }
+  }
+}
+
 TEST(DataLogLine, MarkersHeadersAndBadLines) {
   struct TCase {
     std::string Line;

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "analysis/swing_row_reader.h"
 #include "logging/swing_row.h"
@@ -168,6 +173,88 @@ TEST(SwingRow, BadRowsSayWhy) {
   TSwingRow Row;
   std::string Reason;
   EXPECT_TRUE(ParseSwingRow(Good + "\r", Row, Reason)) << Reason;
+}
+
+// A figure reads to the very double from_chars gives for its text (a leading "+" allowed), or
+// is refused as from_chars refuses it: the short figures the console writes and every other form.
+TEST(SwingRow, FiguresReadAsFromCharsReadsThem) {
+  const std::string Good = FormatSwingRow(ExampleRow());
+  std::vector<std::string> Texts = {"0",
+                                    "-0",
+                                    "-0.000",
+                                    "007.50",
+                                    "1.",
+                                    ".5",
+                                    "-.5",
+                                    "+1.5",
+                                    "+-1.5",
+                                    "-+1.5",
+                                    "--1",
+                                    "1..2",
+                                    "1.2.3",
+                                    "-",
+                                    ".",
+                                    "123456789012345",
+                                    "1234567890123456",
+                                    "0.123456789012345",
+                                    "0.1234567890123456",
+                                    "99999999999999999999.5",
+                                    "0.30000000000000004",
+                                    "1e5",
+                                    "0x1p3",
+                                    "inf",
+                                    "-nan",
+                                    "12 "};
+  std::mt19937_64 Random(7);
+  std::uniform_real_distribution<double> Magnitude(-1e7, 1e7);
+  for (int K = 0; K < 2000; ++K) {
+    char Text[64];
+    std::snprintf(Text, sizeof Text, "%.*f", K % 9, Magnitude(Random) / std::pow(10.0, K % 7));
+    Texts.push_back(Text);
+  }
+  for (const std::string& Text : Texts) {
+    SCOPED_TRACE(Text);
+    const char* First = Text.data() + (Text[0] == '+' ? 1 : 0);
+    const char* const End = Text.data() + Text.size();
+    double Expected = 0;
+    const auto Result = std::from_chars(First, End, Expected, std::chars_format::fixed);
+    const bool Valid = Result.ec == std::errc() && Result.ptr == End && std::isfinite(Expected);
+    TSwingRow Row;
+    std::string Reason;
+    const bool Read = ParseSwingRow(Good.substr(0, 30) + Text + Good.substr(37), Row, Reason);
+    ASSERT_EQ(Read, Valid) << Reason;
+    if (Valid) {
+      EXPECT_EQ(std::memcmp(&Row.AngleDeg, &Expected, sizeof Expected), 0) << Row.AngleDeg << " " << Expected;
+    }
+  }
+}
+
+// The file is read in blocks: rows across a block's end and a line longer than a block are read
+// as any other, with their line numbers.
+TEST(SwingRow, ReadsAFileLargerThanItsBlocks) {
+  TTempDir Dir;
+  const std::string Name = Dir.Str() + "large" + SwingRowExtension;
+  const std::string LongLine(3 << 20, 'x');
+  constexpr int Rows = 40000;  // about 4 MB
+  {
+    std::ofstream Out(Name, std::ios::binary);
+    Out << SwingRowHeader << "\n";
+    TSwingRow R = ExampleRow();
+    for (int K = 0; K < Rows; ++K) {
+      if (K == Rows / 4) Out << LongLine << "\n";
+      R.RealTimeMs += 4000;
+      Out << FormatSwingRow(R) << (K + 1 < Rows ? "\n" : "");
+    }
+  }
+  const TSwingRowFile F = ReadSwingRowFile(Name);
+  EXPECT_EQ(F.Problem, "");
+  EXPECT_EQ(F.Lines, Rows + 2u);
+  ASSERT_EQ(F.Rows.size(), static_cast<size_t>(Rows));
+  for (size_t K = 1; K < F.Rows.size(); ++K) ASSERT_EQ(F.Rows[K].RealTimeMs - F.Rows[K - 1].RealTimeMs, 4000) << K;
+  EXPECT_EQ(F.Rows.back().RealTimeMs, ExampleRow().RealTimeMs + 4000LL * Rows);
+  ASSERT_EQ(F.BadLines.size(), 1u);
+  EXPECT_EQ(F.BadLines[0].Line, Rows / 4 + 2u);
+  EXPECT_EQ(F.BadLines[0].Reason, "1 fields, 12 expected");
 }
 
 TEST(SwingRow, ReadsAWholeFile) {

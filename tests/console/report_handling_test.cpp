@@ -21,18 +21,18 @@
 #include "logging/text_format.h"
 #include "processing/u_calc_quadrature.h"
 #include "support/report_builder.h"
+#include "support/report_handling_units.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace O = ReportOffset;
 
-constexpr TColor SkyBlue = 0xA6CAF0;
 constexpr size_t StampLength = 21;  // YY-MM-DD_HH:MM:SS~mmm
 
-// The console's units around report handling, as the owner wires them.
-struct THandlingRig {
-  THandlingRig() {
+// The console's units around report handling, as the owner wires them, on a fixed clock.
+struct THandlingRig : TReportHandlingUnits<TFixedClock> {
+  THandlingRig() : TReportHandlingUnits(TLocalTime{2025, 11, 2, 14, 5, 9, 123}) {
     EXPECT_TRUE(Logging.PrepareLoggingPath(Dir.Str()));
     Logging.NewLogFileNames();
     Compass.Init(Canvas, COMPASS_LEFT, COMPASS_TOP, COMPASS_SIZE);
@@ -69,29 +69,6 @@ struct THandlingRig {
   }
   int32_t Newest(int TraceIndex) const { return TimeDisplay.Trace[static_cast<size_t>(TraceIndex)].back(); }
 
-  TTempDir Dir;
-  TFixedClock Clock{TLocalTime{2025, 11, 2, 14, 5, 9, 123}};
-  TTimeStrings TimeStrings{Clock};
-  TProcessImage Image;
-  TParameterSet P;
-  TFormMain F;
-  TFormLargeADC LargeADC;
-  TLogging Logging{TimeStrings, Image, F.TbxLogFileName};
-  TQtCanvas Canvas{MainWindowClientWidth, MainWindowClientHeight, SkyBlue};
-  TTimeDisplayPanel TimeDisplay{
-      Canvas,
-      {F.CbxShowHours, F.CbxShowPrecessionAngle, F.CbxShowMinorAxis, F.CbxShowMajorAxis, F.RBMemoShowTDiffCenter_Mag,
-       F.RBMemoShowTDiffCenter_Cap, F.RBMemoShowTDiffRim1_Mag, F.RBMemoShowADiffRim1_Mag, F.CbxShowAC_Mag,
-       F.CbxShowAC_Cap, F.CbxShowCenterWidth_Cap, F.CbxShowDriveStrength, F.Rb5hour, F.RB1hour, F.RB1Quarter},
-      Image,
-      TimeStrings,
-      Logging};
-  TCompass Compass;
-  TCalcQuadrature Quadrature{Image};
-  TCalcPosition Position{Image, P, Quadrature};
-  TPositionPresenter PositionPresenter{F, P, Canvas, Compass};
-  TReportPresenter Presenter{F, LargeADC, P, PositionPresenter};
-  TReportHandling Handling{Image, P, F.Memo, Logging, TimeDisplay, Position, Presenter};
   size_t MemoStart = 0;
 };
 
