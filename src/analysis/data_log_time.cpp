@@ -1,18 +1,11 @@
 #include "analysis/data_log_time.h"
 
+#include "logging/text_format.h"
+
 namespace {
 
 bool IsLeap(int Year) {
   return (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0;
-}
-
-int DaysInMonth(int Year, int Month) {
-  static constexpr int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return Month == 2 && IsLeap(Year) ? 29 : Days[Month - 1];
-}
-
-bool IsDigit(char C) {
-  return C >= '0' && C <= '9';
 }
 
 // Exactly Count digits at Text[Pos]; -1 otherwise.
@@ -21,7 +14,7 @@ int Digits(std::string_view Text, size_t Pos, size_t Count) {
   int Value = 0;
   for (size_t K = 0; K < Count; ++K) {
     const char C = Text[Pos + K];
-    if (!IsDigit(C)) return -1;
+    if (!IsDecimalDigit(C)) return -1;
     Value = Value * 10 + (C - '0');
   }
   return Value;
@@ -41,6 +34,11 @@ void CivilFromDays(int64_t Days, int& Year, int& Month, int& Day) {
 }
 
 }  // namespace
+
+int DaysInMonth(int Year, int Month) {
+  static constexpr int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return Month == 2 && IsLeap(Year) ? 29 : Days[Month - 1];
+}
 
 std::optional<TLogTimeMs> LogTimeOf(int Year, int Month, int Day, int Hour, int Minute, int Second, int Millisecond) {
   if (Month < 1 || Month > 12 || Day < 1 || Day > DaysInMonth(Year, Month)) return std::nullopt;
@@ -63,7 +61,7 @@ std::optional<TLogTimeMs> ParseLogStamp(std::string_view S) {
   for (size_t K = 18; K < 21; ++K) {
     const char C = S[K];
     if (C == ' ' && !SeenDigit) continue;
-    if (!IsDigit(C)) return std::nullopt;
+    if (!IsDecimalDigit(C)) return std::nullopt;
     SeenDigit = true;
     Ms = Ms * 10 + (C - '0');
   }
@@ -98,7 +96,7 @@ std::optional<TLogTimeMs> ParseTimeArgument(std::string_view T) {
       // Up to milliseconds; further digits are read and dropped.
       int Scale = 100;
       const size_t FirstDigit = Pos;
-      for (; Pos < T.size() && IsDigit(T[Pos]); ++Pos, Scale /= 10) Ms += (T[Pos] - '0') * Scale;
+      for (; Pos < T.size() && IsDecimalDigit(T[Pos]); ++Pos, Scale /= 10) Ms += (T[Pos] - '0') * Scale;
       if (Pos == FirstDigit || Pos != T.size()) return std::nullopt;
     }
   }

@@ -15,6 +15,9 @@ using TLogTimeMs = int64_t;
 inline constexpr TLogTimeMs MsPerHour = 3600 * 1000;
 inline constexpr TLogTimeMs MsPerDay = 24 * MsPerHour;
 
+// Days of a month of the Gregorian calendar (Month 1 to 12).
+int DaysInMonth(int Year, int Month);
+
 // The moment of a calendar date and time; nullopt when a field is out of its range.
 std::optional<TLogTimeMs> LogTimeOf(int Year, int Month, int Day, int Hour, int Minute, int Second, int Millisecond);
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "analysis/data_log_time.h"
 #include "logging/clock.h"
 
 namespace {
@@ -27,12 +28,6 @@ bool Number(const char* Text, int Digits, int& Value) {
     Value = Value * 10 + (C - '0');
   }
   return true;
-}
-
-int DaysInMonth(int Year, int Month) {
-  static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool Leap = (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0;
-  return Month == 2 && Leap ? 29 : Days[Month - 1];
 }
 
 // The powers of ten a double holds exactly.

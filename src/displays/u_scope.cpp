@@ -9,8 +9,8 @@
 namespace {
 constexpr int32_t ScopeMargin = 5;
 constexpr int32_t TraceOffset = 5;  // traces use this fixed offset, not SC_Left and SC_Top
-constexpr int32_t CircleSegments = 100;
-constexpr int32_t TextSize = 10;
+constexpr int32_t ScopeCircleSegments = 100;
+constexpr int32_t ScopeTextSize = 10;
 
 int32_t Sum(int64_t A, int64_t B) {
   return SaturateToInt32(A + B);
@@ -69,7 +69,7 @@ void TScope::Redraw() {
 void TScope::WriteText(double X, double Y, std::string_view Txt) {
   if (SC_Form == nullptr) return;
   SC_Form->SetFontColor(clWhite);
-  SC_Form->SetFontSize(TextSize);
+  SC_Form->SetFontSize(ScopeTextSize);
   SC_Form->TextOut(RoundToInt32(X), RoundToInt32(Y), Cut255(Txt));
 }
 
@@ -113,8 +113,8 @@ void TScope::PlotCircleXY(double X, double Y, double Radius, TColor Color) {
 
 void TScope::PlotCircleAround(double Cx, double Cy, double Radius, TColor Color) {
   SC_Form->SetPenColor(Color);
-  for (int32_t I = 0; I <= CircleSegments; ++I) {
-    const double Angle = (static_cast<double>(I) / CircleSegments) * std::numbers::pi * 2;
+  for (int32_t I = 0; I <= ScopeCircleSegments; ++I) {
+    const double Angle = (static_cast<double>(I) / ScopeCircleSegments) * std::numbers::pi * 2;
     SC_Form->LineTo(ClampX(RoundToInt32(Cx + Radius * std::cos(Angle))),
                     ClampY(RoundToInt32(Cy - Radius * std::sin(Angle))));
   }

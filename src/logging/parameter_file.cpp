@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include "logging/file_error_text.h"
 #include "logging/text_format.h"
 #include "model/console_error.h"
 
@@ -27,10 +28,6 @@ std::string_view TrimBlanks(std::string_view S) {
   return S;
 }
 
-bool IsDigit(char C) {
-  return C >= '0' && C <= '9';
-}
-
 bool EqualsIgnoringCase(std::string_view A, std::string_view B) {
   if (A.size() != B.size()) return false;
   for (size_t I = 0; I < A.size(); ++I) {
@@ -40,10 +37,6 @@ bool EqualsIgnoringCase(std::string_view A, std::string_view B) {
     if (X != Y) return false;
   }
   return true;
-}
-
-std::string ErrorText(const char* What, const std::string& FileName, int Errno) {
-  return std::string(What) + " \"" + FileName + "\": " + std::strerror(Errno);
 }
 
 }  // namespace
@@ -70,7 +63,7 @@ bool ParseFileInteger(std::string_view Line, int64_t& Value) {
   uint64_t Magnitude = 0;
   bool Saturated = false;
   for (const char C : S) {
-    if (!IsDigit(C)) return false;
+    if (!IsDecimalDigit(C)) return false;
     const auto Digit = static_cast<uint64_t>(C - '0');
     if (Magnitude > (std::numeric_limits<uint64_t>::max() - Digit) / 10)
       Saturated = true;
@@ -97,7 +90,7 @@ TRealLine ParseFileReal(std::string_view Line, double& Value) {
     Magnitude = std::numeric_limits<double>::quiet_NaN();
   } else {
     // Digits or a decimal point first: from_chars alone would also take "infinity" or hex forms.
-    if (S.empty() || !(IsDigit(S.front()) || S.front() == '.')) return TRealLine::NotANumber;
+    if (S.empty() || !(IsDecimalDigit(S.front()) || S.front() == '.')) return TRealLine::NotANumber;
     const auto [Ptr, Ec] = std::from_chars(S.data(), S.data() + S.size(), Magnitude, std::chars_format::general);
     if (Ptr != S.data() + S.size()) return TRealLine::NotANumber;
     if (Ec == std::errc::result_out_of_range) return TRealLine::DoesNotFit;
@@ -112,12 +105,12 @@ void ReplaceFileAtomically(const std::string& FileName, std::string_view Content
   std::vector<char> Template(TempName.begin(), TempName.end());
   Template.push_back('\0');
   const int Fd = ::mkstemp(Template.data());
-  if (Fd < 0) throw EInOutError(ErrorText("Can't create", TempName, errno));
+  if (Fd < 0) throw EInOutError(FileErrorText("Can't create", TempName, errno));
   TempName = Template.data();
   const auto Fail = [&](const char* What, const std::string& Name, int Err) {
     ::close(Fd);
     ::unlink(TempName.c_str());
-    throw EInOutError(ErrorText(What, Name, Err));
+    throw EInOutError(FileErrorText(What, Name, Err));
   };
   size_t Done = 0;
   while (Done < Content.size()) {
@@ -131,11 +124,11 @@ void ReplaceFileAtomically(const std::string& FileName, std::string_view Content
   if (::close(Fd) != 0) {
     const int Err = errno;
     ::unlink(TempName.c_str());
-    throw EInOutError(ErrorText("Can't close", TempName, Err));
+    throw EInOutError(FileErrorText("Can't close", TempName, Err));
   }
   if (::rename(TempName.c_str(), FileName.c_str()) != 0) {
     const int Err = errno;
     ::unlink(TempName.c_str());
-    throw EInOutError(ErrorText("Can't replace", FileName, Err));
+    throw EInOutError(FileErrorText("Can't replace", FileName, Err));
   }
 }

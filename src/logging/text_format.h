@@ -13,3 +13,8 @@ std::string FormatRounded(double Value, int Width);
 
 // Value with Decimals decimals right-aligned in Width ("%*.*f"); non-finite values as above.
 std::string FormatFixed(double Value, int Width, int Decimals);
+
+// '0' to '9', whatever the locale.
+inline bool IsDecimalDigit(char C) {
+  return C >= '0' && C <= '9';
+}

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "logging/append_whole_line.h"
+#include "logging/file_error_text.h"
 #include "logging/parameter_file.h"
 #include "logging/swing_row.h"
 #include "logging/text_format.h"
@@ -54,10 +55,6 @@ const TDataField DataFields[] = {
     {3, [](const TProcessImage& I) -> double { return I.BME_Hygro; }},
     {5, [](const TProcessImage& I) -> double { return I.BME_Baro; }},
 };
-
-std::string ErrorText(const char* What, const std::string& FileName, int Errno) {
-  return std::string(What) + " \"" + FileName + "\": " + std::strerror(Errno);
-}
 
 }  // namespace
 
@@ -112,7 +109,7 @@ void TLogging::WriteOrKeep(TKeptLine Line, const std::string& Stamp) {
   FFailedFrom = Stamp.empty() ? FTimeStrings.DateTimeStamp() : Stamp;
   FSpellWritten = 0;
   FDroppedBefore = FBacklog.Dropped();
-  const std::string Message = ErrorText(Append.Step, Line.FileName, Append.Error);
+  const std::string Message = FileErrorText(Append.Step, Line.FileName, Append.Error);
   FBacklog.Keep(std::move(Line));
   if (!OnWriteError) throw EInOutError(Message);
   OnWriteError(Message);

@@ -23,10 +23,6 @@ int DigitValue(char C) {
   return 99;
 }
 
-bool IsDigit(char C) {
-  return C >= '0' && C <= '9';
-}
-
 }  // namespace
 
 int32_t FIVal(std::string_view InpStr) {
@@ -80,17 +76,17 @@ double FRVal(std::string_view InpStr) {
   const size_t SignPos = I;
   if (I < InpStr.size() && (InpStr[I] == '+' || InpStr[I] == '-')) ++I;
   size_t Digits = 0;
-  while (I < InpStr.size() && IsDigit(InpStr[I])) ++I, ++Digits;
+  while (I < InpStr.size() && IsDecimalDigit(InpStr[I])) ++I, ++Digits;
   if (I < InpStr.size() && InpStr[I] == '.') {
     ++I;
-    while (I < InpStr.size() && IsDigit(InpStr[I])) ++I, ++Digits;
+    while (I < InpStr.size() && IsDecimalDigit(InpStr[I])) ++I, ++Digits;
   }
   if (Digits == 0) return 0.0;
   if (I < InpStr.size() && (InpStr[I] == 'e' || InpStr[I] == 'E')) {
     ++I;
     if (I < InpStr.size() && (InpStr[I] == '+' || InpStr[I] == '-')) ++I;
     size_t ExpDigits = 0;
-    while (I < InpStr.size() && IsDigit(InpStr[I])) ++I, ++ExpDigits;
+    while (I < InpStr.size() && IsDecimalDigit(InpStr[I])) ++I, ++ExpDigits;
     if (ExpDigits == 0) return 0.0;
   }
   if (I != InpStr.size()) return 0.0;

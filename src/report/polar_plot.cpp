@@ -15,12 +15,6 @@ constexpr double OuterRadius = Centre - 64;
 constexpr double InnerRadius = 0.2 * OuterRadius;
 constexpr int TitleShift = 16;  // the drawing sits this far below the plot's top, under its title
 
-std::string Num(double V) {
-  char Text[32];
-  std::snprintf(Text, sizeof Text, "%.1f", V);
-  return Text;
-}
-
 }  // namespace
 
 TPolarPlot::TPolarPlot(std::string Id, std::string Title, std::string ValueLabel)
@@ -55,32 +49,32 @@ std::string TPolarPlot::Svg() const {
                   "\" font-family=\"Liberation Sans, Arial, sans-serif\" " + "font-size=\"12\">\n<title>" +
                   XmlEscape(FTitle) + "</title>\n";
   S += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-  S += "<text x=\"" + Num(Centre) + "\" y=\"20\" text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\">" +
+  S += "<text x=\"" + PlotNumber(Centre) + "\" y=\"20\" text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\">" +
        XmlEscape(FTitle) + "</text>\n";
   const double Cy = Centre + TitleShift;
   const auto Radius = [&](double V) { return InnerRadius + (V - Lo) / (Hi - Lo) * (OuterRadius - InnerRadius); };
-  const auto X = [&](double Az, double R) { return Num(Centre + R * std::cos(Az * std::numbers::pi / 180)); };
-  const auto Y = [&](double Az, double R) { return Num(Cy - R * std::sin(Az * std::numbers::pi / 180)); };
+  const auto X = [&](double Az, double R) { return PlotNumber(Centre + R * std::cos(Az * std::numbers::pi / 180)); };
+  const auto Y = [&](double Az, double R) { return PlotNumber(Cy - R * std::sin(Az * std::numbers::pi / 180)); };
   const auto Xy = [&](double Az, double R) { return X(Az, R) + "," + Y(Az, R); };
   // Spokes every 30 degrees with their azimuths, and the rings with their values.
   for (int Az = 0; Az < 360; Az += 30) {
-    S += "<line x1=\"" + Num(Centre) + "\" y1=\"" + Num(Cy) + "\" x2=\"" + X(Az, OuterRadius) + "\" y2=\"" +
-         Y(Az, OuterRadius) + "\" stroke=\"#ddd\" stroke-width=\"1\"/>\n";
+    S += "<line x1=\"" + PlotNumber(Centre) + "\" y1=\"" + PlotNumber(Cy) + "\" x2=\"" + X(Az, OuterRadius) +
+         "\" y2=\"" + Y(Az, OuterRadius) + "\" stroke=\"#ddd\" stroke-width=\"1\"/>\n";
     S += "<text x=\"" + X(Az, OuterRadius + 18) + "\" y=\"" + Y(Az, OuterRadius + 18) +
          "\" text-anchor=\"middle\" dominant-baseline=\"middle\" fill=\"#555\">" + std::to_string(Az % 180) +
          "°</text>\n";
   }
   for (const TTick& T : Rings) {
     const double R = Radius(T.Value);
-    S += "<circle cx=\"" + Num(Centre) + "\" cy=\"" + Num(Cy) + "\" r=\"" + Num(R) +
+    S += "<circle cx=\"" + PlotNumber(Centre) + "\" cy=\"" + PlotNumber(Cy) + "\" r=\"" + PlotNumber(R) +
          "\" fill=\"none\" stroke=\"#ccc\" stroke-width=\"1\"/>\n";
-    S += "<text x=\"" + Num(Centre + 3) + "\" y=\"" + Num(Cy - R - 2) + "\" fill=\"#555\" font-size=\"11\">" +
-         XmlEscape(T.Label) + "</text>\n";
+    S += "<text x=\"" + PlotNumber(Centre + 3) + "\" y=\"" + PlotNumber(Cy - R - 2) +
+         "\" fill=\"#555\" font-size=\"11\">" + XmlEscape(T.Label) + "</text>\n";
   }
-  S += "<text x=\"" + Num(Centre) + "\" y=\"" + Num(H - 6) + "\" text-anchor=\"middle\" fill=\"#333\">" +
+  S += "<text x=\"" + PlotNumber(Centre) + "\" y=\"" + PlotNumber(H - 6) + "\" text-anchor=\"middle\" fill=\"#333\">" +
        XmlEscape(FValueLabel) + " outwards; azimuth counter-clockwise from East (right)</text>\n";
   if (!Any) {
-    S += "<text x=\"" + Num(Centre) + "\" y=\"" + Num(Cy) + "\" text-anchor=\"middle\" fill=\"#777\">" +
+    S += "<text x=\"" + PlotNumber(Centre) + "\" y=\"" + PlotNumber(Cy) + "\" text-anchor=\"middle\" fill=\"#777\">" +
          XmlEscape(FEmptyNote) + "</text>\n";
   }
   int LegendY = 40;

@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "report/plot_colours.h"
 #include "report/plot_ticks.h"
 #include "report/robust_range.h"
 #include "report/svg_plot.h"
 
 namespace {
 
-constexpr const char* Blue = "#1f5fbf";
-constexpr const char* Red = "#c0262d";
-constexpr const char* Green = "#1a8a3a";
-constexpr const char* Orange = "#d9730d";
-constexpr const char* Grey = "#7a7a7a";
-constexpr const char* Purple = "#7b3fa0";
+using namespace PlotColour;
 
 const std::string TimeLabel = "local time";
 

@@ -3,21 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "report/plot_colours.h"
 #include "report/plot_ticks.h"
 #include "report/polar_plot.h"
 #include "report/report_suspension.h"
 #include "report/robust_range.h"
 #include "report/svg_plot.h"
 
-namespace {
-
-constexpr const char* Blue = "#1f5fbf";
-constexpr const char* Red = "#c0262d";
-constexpr const char* Orange = "#d9730d";
-constexpr const char* Purple = "#7b3fa0";
-constexpr const char* Grey = "#7a7a7a";
-
-}  // namespace
+using namespace PlotColour;
 
 std::vector<TReportPlot> MakeSuspensionPlots(const TSwingSeries& S, const TReportSuspension& Su) {
   const TSuspensionFigures& F = Su.Figures;

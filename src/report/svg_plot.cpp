@@ -8,15 +8,11 @@
 
 #include "report/plot_ticks.h"
 
-namespace {
-
-std::string Num(double V) {
+std::string PlotNumber(double V) {
   char Text[32];
   std::snprintf(Text, sizeof Text, "%.1f", V);
   return Text;
 }
-
-}  // namespace
 
 std::string XmlEscape(const std::string& Text) {
   static constexpr std::string_view Replacement = "\xEF\xBF\xBD";  // U+FFFD
@@ -194,37 +190,38 @@ std::string TSvgPlot::Svg() const {
   S += "<title id=\"" + FId + "-title\">" + XmlEscape(FTitle) + "</title>\n";
   S += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(Width) + "\" height=\"" + std::to_string(Height) +
        "\" fill=\"#ffffff\"/>\n";
-  S += "<defs><clipPath id=\"" + FId + "-area\"><rect x=\"" + Num(XLo) + "\" y=\"" + Num(YLo) + "\" width=\"" +
-       std::to_string(PlotWidth) + "\" height=\"" + std::to_string(PlotHeight) + "\"/></clipPath></defs>\n";
+  S += "<defs><clipPath id=\"" + FId + "-area\"><rect x=\"" + PlotNumber(XLo) + "\" y=\"" + PlotNumber(YLo) +
+       "\" width=\"" + std::to_string(PlotWidth) + "\" height=\"" + std::to_string(PlotHeight) +
+       "\"/></clipPath></defs>\n";
   S += "<text x=\"" + std::to_string(Left) + "\" y=\"18\" font-size=\"15\" font-weight=\"bold\">" + XmlEscape(FTitle) +
        "</text>\n";
 
   // Grid and tick labels.
   S += "<g class=\"grid\" stroke=\"#dddddd\" stroke-width=\"1\">";
   for (const TTick& T : YTicks)
-    S += "<line x1=\"" + Num(XLo) + "\" x2=\"" + Num(XHi) + "\" y1=\"" + Num(PY(T.Value)) + "\" y2=\"" +
-         Num(PY(T.Value)) + "\"/>";
+    S += "<line x1=\"" + PlotNumber(XLo) + "\" x2=\"" + PlotNumber(XHi) + "\" y1=\"" + PlotNumber(PY(T.Value)) +
+         "\" y2=\"" + PlotNumber(PY(T.Value)) + "\"/>";
   for (const TTick& T : XTicks)
-    S += "<line y1=\"" + Num(YLo) + "\" y2=\"" + Num(YHi) + "\" x1=\"" + Num(PX(T.Value)) + "\" x2=\"" +
-         Num(PX(T.Value)) + "\"/>";
+    S += "<line y1=\"" + PlotNumber(YLo) + "\" y2=\"" + PlotNumber(YHi) + "\" x1=\"" + PlotNumber(PX(T.Value)) +
+         "\" x2=\"" + PlotNumber(PX(T.Value)) + "\"/>";
   S += "</g>\n<g class=\"ticks\" fill=\"#222222\">";
   for (const TTick& T : YTicks)
-    S += "<text x=\"" + Num(XLo - 6) + "\" y=\"" + Num(PY(T.Value) + 4) + "\" text-anchor=\"end\">" +
+    S += "<text x=\"" + PlotNumber(XLo - 6) + "\" y=\"" + PlotNumber(PY(T.Value) + 4) + "\" text-anchor=\"end\">" +
          XmlEscape(T.Label) + "</text>";
   for (const TTick& T : XTicks) {
-    S += "<text x=\"" + Num(PX(T.Value)) + "\" y=\"" + Num(YHi + 16) + "\" text-anchor=\"middle\">" +
+    S += "<text x=\"" + PlotNumber(PX(T.Value)) + "\" y=\"" + PlotNumber(YHi + 16) + "\" text-anchor=\"middle\">" +
          XmlEscape(T.Label) + "</text>";
     if (!T.Label2.empty())
-      S += "<text x=\"" + Num(PX(T.Value)) + "\" y=\"" + Num(YHi + 30) + "\" text-anchor=\"middle\">" +
+      S += "<text x=\"" + PlotNumber(PX(T.Value)) + "\" y=\"" + PlotNumber(YHi + 30) + "\" text-anchor=\"middle\">" +
            XmlEscape(T.Label2) + "</text>";
   }
   S += "</g>\n";
   // Axis titles with units.
-  S += "<text class=\"xlabel\" x=\"" + Num(XLo + PlotWidth / 2.0) + "\" y=\"" + std::to_string(Height - 6) +
+  S += "<text class=\"xlabel\" x=\"" + PlotNumber(XLo + PlotWidth / 2.0) + "\" y=\"" + std::to_string(Height - 6) +
        "\" text-anchor=\"middle\" font-size=\"13\">" + XmlEscape(FXLabel) + "</text>\n";
-  S += "<text class=\"ylabel\" x=\"16\" y=\"" + Num(YLo + PlotHeight / 2.0) +
-       "\" text-anchor=\"middle\" font-size=\"13\" transform=\"rotate(-90 16 " + Num(YLo + PlotHeight / 2.0) + ")\">" +
-       XmlEscape(FYLabel) + "</text>\n";
+  S += "<text class=\"ylabel\" x=\"16\" y=\"" + PlotNumber(YLo + PlotHeight / 2.0) +
+       "\" text-anchor=\"middle\" font-size=\"13\" transform=\"rotate(-90 16 " + PlotNumber(YLo + PlotHeight / 2.0) +
+       ")\">" + XmlEscape(FYLabel) + "</text>\n";
 
   // Marks at the edges for data beyond the y range, at least a marker's width apart.
   std::string Beyond;
@@ -233,10 +230,10 @@ std::string TSvgPlot::Svg() const {
     double& Last = Above ? LastAbove : LastBelow;
     if (X - Last < 8 || X < XLo || X > XHi) return;
     Last = X;
-    Beyond += Above ? "M" + Num(X - 3.5) + " " + Num(YLo + 7) + "L" + Num(X) + " " + Num(YLo + 1) + "L" + Num(X + 3.5) +
-                          " " + Num(YLo + 7) + "Z"
-                    : "M" + Num(X - 3.5) + " " + Num(YHi - 7) + "L" + Num(X) + " " + Num(YHi - 1) + "L" + Num(X + 3.5) +
-                          " " + Num(YHi - 7) + "Z";
+    Beyond += Above ? "M" + PlotNumber(X - 3.5) + " " + PlotNumber(YLo + 7) + "L" + PlotNumber(X) + " " +
+                          PlotNumber(YLo + 1) + "L" + PlotNumber(X + 3.5) + " " + PlotNumber(YLo + 7) + "Z"
+                    : "M" + PlotNumber(X - 3.5) + " " + PlotNumber(YHi - 7) + "L" + PlotNumber(X) + " " +
+                          PlotNumber(YHi - 1) + "L" + PlotNumber(X + 3.5) + " " + PlotNumber(YHi - 7) + "Z";
   };
   const double YTop = std::max(Y0, Y1), YBottom = std::min(Y0, Y1);
 
@@ -258,10 +255,10 @@ std::string TSvgPlot::Svg() const {
           if (C.Min < YBottom) MarkBeyond(X, false);
           double Ya = Clamp(PY(C.Max), YLo, YHi), Yb = Clamp(PY(C.Min), YLo, YHi);
           if (Yb - Ya < 1) Ya -= 0.5, Yb += 0.5;
-          Strokes += "M" + Num(X) + " " + Num(Ya) + "V" + Num(Yb);
+          Strokes += "M" + PlotNumber(X) + " " + PlotNumber(Ya) + "V" + PlotNumber(Yb);
           const double Centre = static_cast<size_t>(K) < I.Centre.size() ? I.Centre[static_cast<size_t>(K)] : C.Mean();
           if (!std::isfinite(Centre)) continue;
-          Mean += (K - LastColumn > Join ? "M" : "L") + Num(X) + " " + Num(Clamp(PY(Centre), YLo, YHi));
+          Mean += (K - LastColumn > Join ? "M" : "L") + PlotNumber(X) + " " + PlotNumber(Clamp(PY(Centre), YLo, YHi));
           LastColumn = K;
         }
         if (!Strokes.empty()) {
@@ -280,7 +277,7 @@ std::string TSvgPlot::Svg() const {
             Pen = false;
             continue;
           }
-          D += (Pen ? "L" : "M") + Num(Clamp(PX(P.X), XLo, XHi)) + " " + Num(Clamp(PY(P.Y), YLo, YHi));
+          D += (Pen ? "L" : "M") + PlotNumber(Clamp(PX(P.X), XLo, XHi)) + " " + PlotNumber(Clamp(PY(P.Y), YLo, YHi));
           Pen = true;
         }
         if (!D.empty())
@@ -299,10 +296,10 @@ std::string TSvgPlot::Svg() const {
           }
           if (std::isfinite(P.Error) && P.Error > 0) {
             const double Ya = Clamp(PY(P.Y + P.Error), YLo, YHi), Yb = Clamp(PY(P.Y - P.Error), YLo, YHi);
-            Bars += "M" + Num(X) + " " + Num(Ya) + "V" + Num(Yb) + "M" + Num(X - 2) + " " + Num(Ya) + "h4M" +
-                    Num(X - 2) + " " + Num(Yb) + "h4";
+            Bars += "M" + PlotNumber(X) + " " + PlotNumber(Ya) + "V" + PlotNumber(Yb) + "M" + PlotNumber(X - 2) + " " +
+                    PlotNumber(Ya) + "h4M" + PlotNumber(X - 2) + " " + PlotNumber(Yb) + "h4";
           }
-          Dots += "M" + Num(X - 1.5) + " " + Num(Y) + "h3";
+          Dots += "M" + PlotNumber(X - 1.5) + " " + PlotNumber(Y) + "h3";
         }
         S += "<path class=\"errorbars\" d=\"" + Bars + "\" stroke=\"" + I.Colour +
              "\" stroke-opacity=\"0.6\" stroke-width=\"1\" fill=\"none\"/>\n";
@@ -316,7 +313,8 @@ std::string TSvgPlot::Svg() const {
           if (!(B.Height > 0)) continue;
           const double Xa = Clamp(PX(B.X0), XLo, XHi), Xb = Clamp(PX(B.X1), XLo, XHi);
           const double Ya = Clamp(PY(B.Height), YLo, YHi), Yb = PY(0);
-          D += "M" + Num(Xa) + " " + Num(Yb) + "V" + Num(Ya) + "H" + Num(std::max(Xb, Xa + 1)) + "V" + Num(Yb) + "Z";
+          D += "M" + PlotNumber(Xa) + " " + PlotNumber(Yb) + "V" + PlotNumber(Ya) + "H" +
+               PlotNumber(std::max(Xb, Xa + 1)) + "V" + PlotNumber(Yb) + "Z";
         }
         S += "<path class=\"bars\" d=\"" + D + "\" fill=\"" + I.Colour + "\" fill-opacity=\"0.75\" stroke=\"none\"/>\n";
         break;
@@ -340,14 +338,15 @@ std::string TSvgPlot::Svg() const {
             if (Level >= 0) {
               const double X = PX(G.X0()) + Cx * CellW, Y = PY(G.Y0()) - (Cy + 1) * CellH;
               const double W = std::max(CellW * (End - Cx), 1.0), H = std::max(CellH, 1.0);
-              Shade[Level] += "M" + Num(X) + " " + Num(Y) + "h" + Num(W) + "v" + Num(H) + "h" + Num(-W) + "Z";
+              Shade[Level] += "M" + PlotNumber(X) + " " + PlotNumber(Y) + "h" + PlotNumber(W) + "v" + PlotNumber(H) +
+                              "h" + PlotNumber(-W) + "Z";
             }
             Cx = End;
           }
         for (int L = 0; L < 5; ++L)
           if (!Shade[L].empty())
             S += "<path class=\"density\" d=\"" + Shade[L] + "\" fill=\"" + I.Colour + "\" fill-opacity=\"" +
-                 Num(0.2 + 0.2 * L) + "\"/>\n";
+                 PlotNumber(0.2 + 0.2 * L) + "\"/>\n";
         break;
       }
       case TKind::Area: {
@@ -364,12 +363,14 @@ std::string TSvgPlot::Svg() const {
           while (End < N && std::isfinite(I.Lo[End]) && std::isfinite(I.Hi[End])) ++End;
           const auto At = [&](size_t J) { return PX(I.X0 + (static_cast<double>(J) + 0.5) * Width); };
           const double Half = End - K == 1 ? 1.0 : 0.0;  // a lone column still shows
-          D += "M" + Num(At(K) - Half) + " " + Num(Clamp(PY(I.Hi[K]), YLo, YHi));
-          for (size_t J = K + 1; J < End; ++J) D += "L" + Num(At(J)) + " " + Num(Clamp(PY(I.Hi[J]), YLo, YHi));
-          if (Half > 0) D += "L" + Num(At(K) + Half) + " " + Num(Clamp(PY(I.Hi[K]), YLo, YHi));
-          D += "L" + Num(At(End - 1) + Half) + " " + Num(Clamp(PY(I.Lo[End - 1]), YLo, YHi));
-          for (size_t J = End - 1; J-- > K;) D += "L" + Num(At(J)) + " " + Num(Clamp(PY(I.Lo[J]), YLo, YHi));
-          if (Half > 0) D += "L" + Num(At(K) - Half) + " " + Num(Clamp(PY(I.Lo[K]), YLo, YHi));
+          D += "M" + PlotNumber(At(K) - Half) + " " + PlotNumber(Clamp(PY(I.Hi[K]), YLo, YHi));
+          for (size_t J = K + 1; J < End; ++J)
+            D += "L" + PlotNumber(At(J)) + " " + PlotNumber(Clamp(PY(I.Hi[J]), YLo, YHi));
+          if (Half > 0) D += "L" + PlotNumber(At(K) + Half) + " " + PlotNumber(Clamp(PY(I.Hi[K]), YLo, YHi));
+          D += "L" + PlotNumber(At(End - 1) + Half) + " " + PlotNumber(Clamp(PY(I.Lo[End - 1]), YLo, YHi));
+          for (size_t J = End - 1; J-- > K;)
+            D += "L" + PlotNumber(At(J)) + " " + PlotNumber(Clamp(PY(I.Lo[J]), YLo, YHi));
+          if (Half > 0) D += "L" + PlotNumber(At(K) - Half) + " " + PlotNumber(Clamp(PY(I.Lo[K]), YLo, YHi));
           D += "Z";
           K = End;
         }
@@ -383,10 +384,10 @@ std::string TSvgPlot::Svg() const {
   S += "</g>\n";
   if (!Beyond.empty()) S += "<path class=\"beyond\" d=\"" + Beyond + "\" fill=\"#222222\" stroke=\"none\"/>\n";
   if (!Any)
-    S += "<text x=\"" + Num(XLo + PlotWidth / 2.0) + "\" y=\"" + Num(YLo + PlotHeight / 2.0) +
+    S += "<text x=\"" + PlotNumber(XLo + PlotWidth / 2.0) + "\" y=\"" + PlotNumber(YLo + PlotHeight / 2.0) +
          "\" text-anchor=\"middle\" font-size=\"14\" fill=\"#666666\">" + XmlEscape(FEmptyNote) + "</text>\n";
-  S += "<rect x=\"" + Num(XLo) + "\" y=\"" + Num(YLo) + "\" width=\"" + std::to_string(PlotWidth) + "\" height=\"" +
-       std::to_string(PlotHeight) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
+  S += "<rect x=\"" + PlotNumber(XLo) + "\" y=\"" + PlotNumber(YLo) + "\" width=\"" + std::to_string(PlotWidth) +
+       "\" height=\"" + std::to_string(PlotHeight) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
 
   // The legend, right-aligned above the plot area; the edge marks' entry first from the left.
   std::string Legend;
@@ -394,8 +395,9 @@ std::string TSvgPlot::Svg() const {
   if (!Beyond.empty()) {
     const std::string Note = "beyond the axis";
     X -= 7.0 * static_cast<double>(Note.size()) + 24;
-    Legend += "<g class=\"legend-entry\"><path d=\"M" + Num(X) + " 38L" + Num(X + 3.5) + " 31L" + Num(X + 7) +
-              " 38Z\" fill=\"#222222\"/><text x=\"" + Num(X + 12) + "\" y=\"38\">" + Note + "</text></g>";
+    Legend += "<g class=\"legend-entry\"><path d=\"M" + PlotNumber(X) + " 38L" + PlotNumber(X + 3.5) + " 31L" +
+              PlotNumber(X + 7) + " 38Z\" fill=\"#222222\"/><text x=\"" + PlotNumber(X + 12) + "\" y=\"38\">" + Note +
+              "</text></g>";
   }
   for (auto It = FItems.rbegin(); It != FItems.rend(); ++It) {
     const double TextWidth = 7.0 * static_cast<double>(It->Name.size());
@@ -403,13 +405,15 @@ std::string TSvgPlot::Svg() const {
     const double Y = 38;
     Legend += "<g class=\"legend-entry\">";
     if (It->Kind == TKind::Bars || It->Kind == TKind::Density || It->Kind == TKind::Area)
-      Legend += "<rect x=\"" + Num(X) + "\" y=\"" + Num(Y - 9) + "\" width=\"16\" height=\"10\" fill=\"" + It->Colour +
-                "\"" + (It->Kind == TKind::Area ? " fill-opacity=\"0.3\"" : "") + "/>";
+      Legend += "<rect x=\"" + PlotNumber(X) + "\" y=\"" + PlotNumber(Y - 9) + "\" width=\"16\" height=\"10\" fill=\"" +
+                It->Colour + "\"" + (It->Kind == TKind::Area ? " fill-opacity=\"0.3\"" : "") + "/>";
     else
-      Legend += "<line x1=\"" + Num(X) + "\" x2=\"" + Num(X + 16) + "\" y1=\"" + Num(Y - 4) + "\" y2=\"" + Num(Y - 4) +
-                "\" stroke=\"" + It->Colour + "\" stroke-width=\"" + (It->Kind == TKind::ErrorPoints ? "3" : "2") +
-                "\"" + (It->Dashed ? " stroke-dasharray=\"7 4\"" : "") + "/>";
-    Legend += "<text x=\"" + Num(X + 20) + "\" y=\"" + Num(Y) + "\">" + XmlEscape(It->Name) + "</text></g>";
+      Legend += "<line x1=\"" + PlotNumber(X) + "\" x2=\"" + PlotNumber(X + 16) + "\" y1=\"" + PlotNumber(Y - 4) +
+                "\" y2=\"" + PlotNumber(Y - 4) + "\" stroke=\"" + It->Colour + "\" stroke-width=\"" +
+                (It->Kind == TKind::ErrorPoints ? "3" : "2") + "\"" + (It->Dashed ? " stroke-dasharray=\"7 4\"" : "") +
+                "/>";
+    Legend +=
+        "<text x=\"" + PlotNumber(X + 20) + "\" y=\"" + PlotNumber(Y) + "\">" + XmlEscape(It->Name) + "</text></g>";
   }
   S += "<g class=\"legend\">" + Legend + "</g>\n</svg>\n";
   return S;

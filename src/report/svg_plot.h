@@ -10,6 +10,9 @@
 #include "analysis/data_log_zone.h"
 #include "report/column_series.h"
 
+// A coordinate or size as the drawings write it: one decimal.
+std::string PlotNumber(double V);
+
 struct TPlotPoint {
   double X, Y;
 };

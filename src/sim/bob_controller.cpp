@@ -8,10 +8,6 @@
 
 namespace {
 
-uint16_t Ticks16(int64_t Ticks) {
-  return static_cast<uint16_t>(std::clamp<int64_t>(Ticks, 0, 65535));
-}
-
 // The timer's tick at which an event between two whole ticks is seen.
 int64_t TickOf(double Time, int64_t T0, int64_t T1) {
   return std::clamp(static_cast<int64_t>(std::ceil(Time)), T0 + 1, T1);

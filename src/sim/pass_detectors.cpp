@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-uint16_t Ticks16(int64_t Ticks) {
-  return static_cast<uint16_t>(std::clamp<int64_t>(Ticks, 0, 65535));
-}
-}  // namespace
-
 void TCenterDetector::Configure(bool Enabled, uint16_t Start, uint16_t Missed) {
   if (Enabled && !FEnabled) FTracking = false;
   FEnabled = Enabled;

@@ -9,7 +9,13 @@
 // A rim channel searches, once per reference centre pass, for a crossing of the rim coil inside
 // its window after that reference; a window that closes empty counts as missed.
 
+#include <algorithm>
 #include <cstdint>
+
+// A tick count as the controller's 16-bit registers hold it, clamped to 0..65535.
+inline uint16_t Ticks16(int64_t Ticks) {
+  return static_cast<uint16_t>(std::clamp<int64_t>(Ticks, 0, 65535));
+}
 
 enum class TPassOutcome { None, Seen, Missed };
 

@@ -86,22 +86,23 @@ TEST_F(CompassTest, AngleMarkersAreSmallCirclesOnTheOuterRing) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Degrees);
     Compass.PlotAngleMarker(C.Degrees, clYellow);
-    ExpectPixels(Canvas,
-                 {{C.X + 4, C.Y, clYellow}, {C.X, C.Y - 4, clYellow}, {C.X - 4, C.Y, clYellow}, {C.X, C.Y + 4, clYellow}});
+    ExpectPixels(
+        Canvas,
+        {{C.X + 4, C.Y, clYellow}, {C.X, C.Y - 4, clYellow}, {C.X - 4, C.Y, clYellow}, {C.X, C.Y + 4, clYellow}});
     EXPECT_TRUE(PixelsOfColor(Canvas, C.X - 2, C.Y - 2, C.X + 3, C.Y + 3, clYellow).empty()) << "inside";
   }
 }
 
 TEST_F(CompassTest, PointsAndBoxesAreSquaresAroundTheCompassPoint) {
   Compass.PlotPoint(10, 20, 3, clYellow);  // (685, 144) to (691, 150)
-  Compass.PlotPoint(0, -100, clRed);     // half-side 2 around (678, 267)
+  Compass.PlotPoint(0, -100, clRed);       // half-side 2 around (678, 267)
   Compass.PlotBox(0, -50, 5, clYellow);    // around (678, 217), with diagonals
   ExpectPixels(Canvas, {
-                           {685, 144, clYellow},  {690, 144, clYellow},  {685, 149, clYellow},  {690, 149, clYellow},
-                           {687, 144, clYellow},  {688, 147, clBlack}, {691, 147, clBlack}, {688, 150, clBlack},
-                           {684, 147, clBlack}, {688, 143, clBlack}, {676, 265, clRed},   {679, 268, clRed},
-                           {680, 267, clBlack}, {678, 217, clYellow},  {680, 219, clYellow},  {676, 219, clYellow},
-                           {673, 215, clYellow},  {682, 215, clYellow},  {679, 214, clBlack},
+                           {685, 144, clYellow}, {690, 144, clYellow}, {685, 149, clYellow}, {690, 149, clYellow},
+                           {687, 144, clYellow}, {688, 147, clBlack},  {691, 147, clBlack},  {688, 150, clBlack},
+                           {684, 147, clBlack},  {688, 143, clBlack},  {676, 265, clRed},    {679, 268, clRed},
+                           {680, 267, clBlack},  {678, 217, clYellow}, {680, 219, clYellow}, {676, 219, clYellow},
+                           {673, 215, clYellow}, {682, 215, clYellow}, {679, 214, clBlack},
                        });
 }
 
@@ -118,8 +119,9 @@ TEST_F(CompassTest, FilledBoxFillsItsSquareInThePenColour) {
 TEST_F(CompassTest, VectorTipRunsFromTheCentreAndAPixelLineSetsNothing) {
   Compass.DrawVectorTip(0.3, 50, clYellow);  // to (678 + 48, 167 - 15)
   Compass.PlotPixel(20, -30, clRed);
-  ExpectPixels(Canvas,
-               {{678, 167, clYellow}, {694, 162, clYellow}, {725, 152, clYellow}, {726, 152, clBlack}, {698, 197, clBlack}});
+  ExpectPixels(
+      Canvas,
+      {{678, 167, clYellow}, {694, 162, clYellow}, {725, 152, clYellow}, {726, 152, clBlack}, {698, 197, clBlack}});
 }
 
 TEST_F(CompassTest, TextLowerLeftWritesAtTheTopLeftCornerOverWhatIsThere) {

@@ -219,8 +219,9 @@ TEST_F(ScopeTest, PlotCircleIsCentredOnTheBottomEdgeAndClampedOntoTheBorder) {
 
 TEST_F(ScopeTest, PlotCircleXYIsCentredOnTheMiddle) {
   Scope.PlotCircleXY(10, 20, 20, clYellow);  // centre (266, 146)
-  ExpectPixels(Canvas,
-               {{286, 146, clYellow}, {266, 126, clYellow}, {246, 146, clYellow}, {266, 166, clYellow}, {266, 146, clBlack}});
+  ExpectPixels(
+      Canvas,
+      {{286, 146, clYellow}, {266, 126, clYellow}, {246, 146, clYellow}, {266, 166, clYellow}, {266, 146, clBlack}});
 }
 
 TEST_F(ScopeTest, WriteTextPutsWhiteTextAtTheRoundedWindowPoint) {

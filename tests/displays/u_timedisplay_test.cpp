@@ -17,8 +17,8 @@
 #include "displays/files_in.h"
 #include "displays/gui_app.h"
 #include "displays/surface_check.h"
-#include "model/form_controls.h"
 #include "model/console_error.h"
+#include "model/form_controls.h"
 #include "support/temp_dir.h"
 
 namespace {
