@@ -143,7 +143,19 @@ TRateFigure RateFromBlocks(std::span<const TLineMoments> Blocks, int MinSwings) 
     Lever += B.N * DT * DT;
   }
   if (!(Lever > 0)) return Figure;
-  const TNoiseParts Parts = FitNoiseParts(R);
+  TNoiseParts Parts = FitNoiseParts(R);
+  // A random walk of the fitted diffusion would leave the block means scattered about the line
+  // by D T / 15 (mean square) over the span's length T; a wander that stays within less (the plane
+  // swinging back and forth) is no random walk at that scale and counts only as far as the scatter
+  // shows.
+  {
+    double Weight = 0, Square = 0, InverseN = 0;
+    for (const TBlockResidual& B : R) Weight += B.N, Square += B.N * B.Residual * B.Residual, InverseN += 1;
+    const double Length = R.back().T + R.back().Span / 2 - (R.front().T - R.front().Span / 2);
+    const double Beyond = Square / Weight - Parts.White * InverseN / Weight;
+    // Twice that: a random walk's scatter about its line varies much from span to span.
+    if (Length > 0) Parts.Diffusion = std::min(Parts.Diffusion, 2 * std::max(0.0, Beyond) * 15 / Length);
+  }
   // A random walk's block means: var = D (t_b - O - w_b / 6), cov = D (min(t_b, t_c) - O) from any
   // origin O (the weights sum to zero); here the first block's start.
   const double Origin = R.front().T - R.front().Span / 2;
