@@ -153,8 +153,7 @@ TRateFigure RateFromBlocks(std::span<const TLineMoments> Blocks, int MinSwings) 
     for (const TBlockResidual& B : R) Weight += B.N, Square += B.N * B.Residual * B.Residual, InverseN += 1;
     const double Length = R.back().T + R.back().Span / 2 - (R.front().T - R.front().Span / 2);
     const double Beyond = Square / Weight - Parts.White * InverseN / Weight;
-    // Twice that: a random walk's scatter about its line varies much from span to span.
-    if (Length > 0) Parts.Diffusion = std::min(Parts.Diffusion, 2 * std::max(0.0, Beyond) * 15 / Length);
+    if (Length > 0) Parts.Diffusion = std::min(Parts.Diffusion, std::max(0.0, Beyond) * 15 / Length);
   }
   // A random walk's block means: var = D (t_b - O - w_b / 6), cov = D (min(t_b, t_c) - O) from any
   // origin O (the weights sum to zero); here the first block's start.
