@@ -121,20 +121,33 @@ TAnisotropyFit FitAnisotropy(std::span<const TSwingRow> Rows) {
     return Fit;
   }
   const TTermVector Coef = MultiplyTermMatrix(Inverse, Right);
-  // Each block's score (its part of Z'(y - X c)); their scatter is the sandwich's filling.
-  TTermMatrix Filling;
-  Filling.Size = Terms;
+  // The covariance from the fits that leave one block out each (a jackknife over the blocks): a
+  // block that weighs much in the fit (the plane lingering at one azimuth) moves its fit much,
+  // where the blocks' scatter about the whole fit (a sandwich) would count it as small.
+  TTermMatrix V;
+  V.Size = Terms;
+  std::vector<TTermVector> Left;
+  Left.reserve(Blocks.size());
+  TTermVector Mean{};
   for (const TBlockProducts& P : Blocks) {
-    const TTermVector Fitted = MultiplyTermMatrix(P.ZX, Coef);
-    double Score[Terms];
-    for (int I = 0; I < Terms; ++I) Score[I] = P.Zy[I] - Fitted[I];
-    for (int I = 0; I < Terms; ++I)
-      for (int J = 0; J < Terms; ++J) Filling.At[I][J] += Score[I] * Score[J];
+    TTermMatrix Without = Normal;
+    TTermVector RightWithout = Right;
+    for (int I = 0; I < Terms; ++I) {
+      for (int J = 0; J < Terms; ++J) Without.At[I][J] -= P.ZX.At[I][J];
+      RightWithout[I] -= P.Zy[I];
+    }
+    TTermMatrix InverseWithout;
+    if (!InvertTermMatrix(Without, InverseWithout)) {
+      Fit.Reason = "the swings do not tell the split from the damping";
+      return Fit;
+    }
+    Left.push_back(MultiplyTermMatrix(InverseWithout, RightWithout));
+    for (int I = 0; I < Terms; ++I) Mean[I] += Left.back()[I] / static_cast<double>(Blocks.size());
   }
-  TTermMatrix V = SandwichTermMatrix(Inverse, Filling);
-  const double SmallSample = static_cast<double>(Fit.Blocks) / (Fit.Blocks - Terms);
-  for (int I = 0; I < Terms; ++I)
-    for (int J = 0; J < Terms; ++J) V.At[I][J] *= SmallSample;
+  const double Scale = static_cast<double>(Fit.Blocks - 1) / Fit.Blocks;
+  for (const TTermVector& L : Left)
+    for (int I = 0; I < Terms; ++I)
+      for (int J = 0; J < Terms; ++J) V.At[I][J] += Scale * (L[I] - Mean[I]) * (L[J] - Mean[J]);
   for (int I = 0; I < Terms; ++I)
     if (!std::isfinite(Coef[I]) || !std::isfinite(V.At[I][I])) {
       Fit.Reason = "the swings do not tell the split from the damping";

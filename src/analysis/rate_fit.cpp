@@ -38,6 +38,84 @@ double TLineMoments::Slope() const {
   return Cty / Ctt;
 }
 
+namespace {
+
+// A block as the error of the slope sees it: its mean time, its length and its mean's residual
+// about the line.
+struct TBlockResidual {
+  double N;
+  double T;     // mean time, from the span's mean time
+  double Span;  // the block's length from its times' spread (evenly spaced swings: w^2 = 12 Ctt / N)
+  double Residual;
+};
+
+// The noise of the block means about the line, in two parts: a white part whose variance falls as
+// 1 / N of the block (the angle's measurement noise and its running average, correlated over
+// fewer swings than a block holds), and a wander of the plane itself (the drive's uneven pulses
+// turn it a little at each swing), a random walk whose variance grows with time. A wander makes
+// neighbouring block means alike, so their scatter about the line says far too little of the
+// slope's error; over an hour it can outweigh the white part many times.
+struct TNoiseParts {
+  double White = 0;      // deg^2 for one swing
+  double Diffusion = 0;  // deg^2 per second
+};
+
+// Both parts fitted to the squared differences of the block residuals up to MaxLag blocks apart
+// (a variogram): E (r_c - r_b)^2 = White (1/N_b + 1/N_c) + Diffusion (t_c - t_b - (w_b + w_c) / 6).
+// Previous (when given) weighs each squared difference by the inverse of its variance, 2 E^2,
+// and by the inverse of its lag (differences over a long lag overlap each other). WhiteOnly fits
+// the white part alone. DiffusionVariance (when given) receives the fitted diffusion's variance.
+TNoiseParts FitNoisePartsOnce(const std::vector<TBlockResidual>& R, size_t MaxLag, const TNoiseParts* Previous,
+                              bool WhiteOnly, double* DiffusionVariance) {
+  double Sxx = 0, Sxz = 0, Szz = 0, Sxy = 0, Szy = 0;
+  for (size_t B = 0; B < R.size(); ++B)
+    for (size_t C = B + 1; C < R.size() && C <= B + MaxLag; ++C) {
+      const double X = 1 / R[B].N + 1 / R[C].N;
+      const double Z = std::max(0.0, R[C].T - R[B].T - (R[B].Span + R[C].Span) / 6);
+      const double D = R[C].Residual - R[B].Residual;
+      const double Y = D * D;
+      double W = 1;
+      if (Previous) {
+        const double Expected = Previous->White * X + Previous->Diffusion * Z;
+        if (!(Expected > 0)) continue;
+        W = 1 / (2 * Expected * Expected * static_cast<double>(C - B));
+      }
+      Sxx += W * X * X, Sxz += W * X * Z, Szz += W * Z * Z, Sxy += W * X * Y, Szy += W * Z * Y;
+    }
+  TNoiseParts Parts;
+  const double Det = Sxx * Szz - Sxz * Sxz;
+  const bool Both = !WhiteOnly && Det > 1e-12 * Sxx * Szz;
+  if (Both) {
+    Parts.White = (Sxy * Szz - Szy * Sxz) / Det;
+    Parts.Diffusion = (Szy * Sxx - Sxy * Sxz) / Det;
+    if (DiffusionVariance) *DiffusionVariance = Sxx / Det;
+  }
+  // A part that comes out negative is not there: the other alone carries the scatter.
+  if (!Both || Parts.Diffusion < 0) {
+    Parts.Diffusion = 0;
+    Parts.White = Sxx > 0 ? std::max(0.0, Sxy / Sxx) : 0;
+  } else if (Parts.White < 0) {
+    Parts.White = 0;
+    Parts.Diffusion = Szz > 0 ? std::max(0.0, Szy / Szz) : 0;
+  }
+  return Parts;
+}
+
+TNoiseParts FitNoiseParts(const std::vector<TBlockResidual>& R) {
+  // Short lags only: the line takes up much of a wander's long-range scatter.
+  const size_t MaxLag = std::max<size_t>(2, R.size() / 8);
+  // Plain least squares first, then weighted by the fit before.
+  TNoiseParts Parts = FitNoisePartsOnce(R, MaxLag, nullptr, false, nullptr);
+  double DiffusionVariance = 0;
+  for (int Pass = 0; Pass < 3; ++Pass) Parts = FitNoisePartsOnce(R, MaxLag, &Parts, false, &DiffusionVariance);
+  // A wander less than half its own error is the white part's chance: it would weigh heavily in
+  // the slope's error, so it is left out.
+  if (Parts.Diffusion < 0.5 * std::sqrt(DiffusionVariance)) Parts = FitNoisePartsOnce(R, MaxLag, &Parts, true, nullptr);
+  return Parts;
+}
+
+}  // namespace
+
 TRateFigure RateFromBlocks(std::span<const TLineMoments> Blocks, int MinSwings) {
   TLineMoments All;
   int Filled = 0;
@@ -53,18 +131,42 @@ TRateFigure RateFromBlocks(std::span<const TLineMoments> Blocks, int MinSwings) 
   if (!std::isfinite(Slope)) return Figure;
   Figure.RateDegPerHour = Slope * 3600.0;
   if (Filled < 3) return Figure;
-  // Block means scatter about the line independently when the blocks are longer than the
-  // residuals' correlation; their weighted scatter gives the slope's variance.
-  double Scatter = 0;
+  // The slope is sum_b c_b (mean of block b) with c_b = N_b (t_b - t) / Lever; its variance is
+  // c' V c with V the block means' covariance under the fitted noise parts.
+  std::vector<TBlockResidual> R;
+  R.reserve(static_cast<size_t>(Filled));
   double Lever = 0;
   for (const TLineMoments& B : Blocks) {
     if (B.N <= 0) continue;
     const double DT = B.MeanT - All.MeanT;
-    const double Residual = B.MeanY - All.MeanY - Slope * DT;
-    Scatter += B.N * Residual * Residual;
+    R.push_back({B.N, DT, std::sqrt(12 * B.Ctt / B.N), B.MeanY - All.MeanY - Slope * DT});
     Lever += B.N * DT * DT;
   }
-  if (Lever > 0) Figure.StdErrDegPerHour = std::sqrt(Scatter / (Filled - 2) / Lever) * 3600.0;
+  if (!(Lever > 0)) return Figure;
+  TNoiseParts Parts = FitNoiseParts(R);
+  // A random walk of the fitted diffusion would leave the block means scattered about the line
+  // by D T / 15 (mean square) over the span's length T; a wander that stays within less (the plane
+  // swinging back and forth) is no random walk at that scale and counts only as far as the scatter
+  // shows.
+  {
+    double Weight = 0, Square = 0, InverseN = 0;
+    for (const TBlockResidual& B : R) Weight += B.N, Square += B.N * B.Residual * B.Residual, InverseN += 1;
+    const double Length = R.back().T + R.back().Span / 2 - (R.front().T - R.front().Span / 2);
+    const double Beyond = Square / Weight - Parts.White * InverseN / Weight;
+    if (Length > 0) Parts.Diffusion = std::min(Parts.Diffusion, std::max(0.0, Beyond) * 15 / Length);
+  }
+  // A random walk's block means: var = D (t_b - O - w_b / 6), cov = D (min(t_b, t_c) - O) from any
+  // origin O (the weights sum to zero); here the first block's start.
+  const double Origin = R.front().T - R.front().Span / 2;
+  double White = 0, Wander = 0, Later = 0;
+  for (size_t B = R.size(); B-- > 0;) {
+    const double Cb = R[B].N * R[B].T / Lever;
+    White += Cb * Cb / R[B].N;
+    Wander += Cb * Cb * (R[B].T - Origin - R[B].Span / 6) + 2 * Cb * Later * (R[B].T - Origin);
+    Later += Cb;
+  }
+  const double Variance = (Parts.White * White + Parts.Diffusion * Wander) * Filled / (Filled - 2);
+  if (Variance >= 0) Figure.StdErrDegPerHour = std::sqrt(Variance) * 3600.0;
   return Figure;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The measured precession rate: a least-squares line through the unwrapped swing-plane angle
 // against time. Swing-to-swing residuals are correlated, so the standard error is taken from the
-// scatter of block means (consecutive swings gathered into blocks) about the line, not from the
-// single swings.
+// block means (consecutive swings gathered into blocks) about the line, not from the single
+// swings; and since the plane also wanders (a random walk that makes neighbouring block means
+// alike), from a noise of two parts fitted to the differences of block means against their lag:
+// a white part and a wander whose variance grows with time.
 
 #include <span>
 
@@ -34,8 +36,9 @@ struct TLineMoments {
 };
 
 // The rate of the swings in consecutive blocks (in time order): the slope of the line through
-// all their swings, in degrees per hour, and its standard error from the block means (needs at
-// least three blocks with swings, else NaN). Fewer than MinSwings swings give no rate.
+// all their swings, in degrees per hour, and its standard error from the block means under the
+// fitted white part and wander (needs at least three blocks with swings, else NaN). Fewer than MinSwings swings give no
+// rate.
 TRateFigure RateFromBlocks(std::span<const TLineMoments> Blocks, int MinSwings = MinSwingsForRate);
 
 // The rate of a sequence of swings in time order with unwrapped angles. Samples whose time or

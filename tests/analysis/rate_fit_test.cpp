@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -76,13 +77,16 @@ TEST(RateFit, SlopeOfTheUnwrappedAngle) {
 }
 
 // The swing-to-swing noise of the angle is correlated: each swing keeps most of the previous
-// swing's error. The standard error must match the real scatter of the fitted rate over many
-// such runs, where the error of independent swings would be several times too small.
+// swing's error (the console's running average). The fitted rates' deviations from the truth,
+// each divided by its stated error, must scatter with a spread near one over many such runs,
+// where the error of independent swings would be several times too small; and the typical
+// stated error must match the rates' real scatter.
 TEST(RateFit, StandardErrorIsHonestForCorrelatedNoise) {
   std::mt19937 Random(12);
   std::normal_distribution<double> Kick(0, 0.05);
   constexpr int Runs = 300;
-  double SumRate = 0, SumRate2 = 0, SumErr2 = 0;
+  double SumRate = 0, SumRate2 = 0, SumZ2 = 0;
+  std::vector<double> Errors;
   for (int Run = 0; Run < Runs; ++Run) {
     double Wobble = 0;
     const std::vector<TAngleSample> Samples = Swings(900, -11.85, [&](int) {
@@ -93,14 +97,19 @@ TEST(RateFit, StandardErrorIsHonestForCorrelatedNoise) {
     ASSERT_TRUE(Figure.Known());
     SumRate += Figure.RateDegPerHour;
     SumRate2 += Figure.RateDegPerHour * Figure.RateDegPerHour;
-    SumErr2 += Figure.StdErrDegPerHour * Figure.StdErrDegPerHour;
+    SumZ2 += std::pow((Figure.RateDegPerHour + 11.85) / Figure.StdErrDegPerHour, 2);
+    Errors.push_back(Figure.StdErrDegPerHour);
   }
   const double Mean = SumRate / Runs;
   const double Scatter = std::sqrt(SumRate2 / Runs - Mean * Mean);
-  const double TypicalError = std::sqrt(SumErr2 / Runs);
+  std::nth_element(Errors.begin(), Errors.begin() + Runs / 2, Errors.end());
+  const double TypicalError = Errors[Runs / 2];
   EXPECT_NEAR(Mean, -11.85, 3 * Scatter / std::sqrt(Runs));
   EXPECT_GT(TypicalError, 0.75 * Scatter);
   EXPECT_LT(TypicalError, 1.33 * Scatter);
+  const double Spread = std::sqrt(SumZ2 / Runs);
+  EXPECT_GT(Spread, 0.7);
+  EXPECT_LT(Spread, 1.4);
 }
 
 TEST(RateFit, MomentsMergeAsIfAddedOneByOne) {

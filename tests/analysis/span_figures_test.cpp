@@ -10,6 +10,7 @@
 #include "analysis/precession_laws.h"
 #include "analysis/precession_text.h"
 #include "analysis/precession_tracker.h"
+#include "suspension_pendulum.h"
 
 namespace {
 
@@ -220,6 +221,57 @@ TEST(SpanFigures, LiveSpansAndASequenceAgree) {
   EXPECT_EQ(Live.Spans[Span24h].Withheld, TWithheld::Filling);
   EXPECT_EQ(Live.DeviationSigma, Live.Spans[Span1h].DeviationSigma);
   EXPECT_EQ(Live.Consistent, Live.Spans[Span1h].Consistent);
+}
+
+// The deviation in sigma over many runs of the test pendulum (its integrated swing with the
+// Earth's turn, Airy's, the drive's uneven pulses and the measurement's noise): each hour's and
+// each six hours' deviation divided by its stated error must scatter about zero with a spread
+// near one. A plane that wanders (each pulse turns it a little) makes neighbouring block means
+// alike; an error from their scatter alone came out several times too small.
+TEST(SpanFigures, DeviationSigmaSpreadsAsTheErrorsSay) {
+  struct TCase {
+    const char* Name;
+    double KickMm;  // the drive's rms kick at each pass: the plane's wander
+    double LatitudeDeg;
+  };
+  const TCase Cases[] = {
+      {"wandering plane at 52 degrees", 0.02, 52},
+      {"wandering plane at -33.9 degrees", 0.02, -33.9},
+      {"steady plane, measurement noise only", 0, 52},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    double Sum2 = 0, Count = 0;
+    for (uint32_t Seed = 1; Seed <= 16; ++Seed) {
+      TPendulumTrial T;
+      T.Hours = 6.02;
+      T.LatitudeDeg = C.LatitudeDeg;
+      T.StartAzimuthDeg = 37.0 * Seed - 180.0 * std::floor(37.0 * Seed / 180.0);
+      T.KickMm = C.KickMm;
+      T.Seed = Seed;
+      const std::vector<TSwingRow> Rows = SimulateSwings(T);
+      std::vector<TSwingSample> Swings;
+      for (const TSwingRow& R : Rows)
+        Swings.push_back({.TimeS = (R.RealTimeMs - Rows[0].RealTimeMs) / 1000.0,
+                          .AngleDeg = R.AngleDeg,
+                          .SemiMajorMm = R.SemiMajorMm,
+                          .SemiMinorMm = R.SemiMinorMm,
+                          .PeriodS = R.PeriodS,
+                          .Settling = R.Settling});
+      std::vector<TPrecessionSpanFigures> Spans;
+      for (int Hour = 0; Hour < 6; ++Hour)
+        Spans.push_back(SpanFigures(Swings, C.LatitudeDeg, Hour * 3600, (Hour + 1) * 3600));
+      Spans.push_back(SpanFigures(Swings, C.LatitudeDeg, 0, 6 * 3600));
+      for (const TPrecessionSpanFigures& F : Spans) {
+        ASSERT_TRUE(std::isfinite(F.DeviationSigma)) << WithheldReasonText(F);
+        Sum2 += F.DeviationSigma * F.DeviationSigma;
+        Count += 1;
+      }
+    }
+    const double Spread = std::sqrt(Sum2 / Count);
+    EXPECT_GT(Spread, 0.7);
+    EXPECT_LT(Spread, 1.4);
+  }
 }
 
 }  // namespace

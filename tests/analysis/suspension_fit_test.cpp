@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/anisotropy_fit.h"
 #include "analysis/azimuth_sine.h"
 #include "analysis/rate_fit.h"
 #include "analysis/rate_vs_azimuth.h"
@@ -223,6 +224,42 @@ TEST(SuspensionFit, SimulatedSuspensions) {
         EXPECT_NEAR((P.PeriodS / Line - 1) * 1e6, 0, 4.0) << P.TemperatureC;
       }
     }
+  }
+}
+
+// The split, the stiff axis and the ellipse's damping against the truth over many runs of the
+// test pendulum, each deviation divided by its stated error: their spread must be near one. The
+// plane lingers where Airy's turn of the opened ellipse opposes the Earth's, so a few half hours
+// can carry much of the fit, and the start azimuth decides which; an error from the blocks'
+// scatter about the whole fit came out 1.2 to 1.4 times too small, so the bound is tight.
+TEST(SuspensionFit, StatedErrorsMatchTheScatterOverRuns) {
+  struct TFigure {
+    const char* Name;
+    double Sum2 = 0;
+    double Count = 0;
+    void Add(double Deviation, double StdErr) {
+      ASSERT_GT(StdErr, 0) << Name;
+      Sum2 += Deviation * Deviation / (StdErr * StdErr);
+      Count += 1;
+    }
+  };
+  TFigure Split{"split"}, Axis{"stiff axis"}, Damping{"damping"};
+  for (uint32_t Seed = 1; Seed <= 24; ++Seed) {
+    TPendulumTrial T = Trial(10);
+    T.StartAzimuthDeg = 37.0 * Seed - 180.0 * std::floor(37.0 * Seed / 180.0);
+    T.Seed = Seed;
+    SCOPED_TRACE(T.StartAzimuthDeg);
+    const TAnisotropyFit Fit = FitAnisotropy(SimulateSwings(T));
+    ASSERT_TRUE(Fit.Known) << Fit.Reason;
+    Split.Add(Fit.SplitPpm - T.AnisotropyPpm, Fit.SplitPpmStdErr);
+    Axis.Add(std::remainder(Fit.StiffAxisDeg - T.StiffAxisDeg, 180.0), Fit.StiffAxisDegStdErr);
+    Damping.Add(Fit.DampingPerHour - 3600 / T.DriveEllipseTimeS, Fit.DampingPerHourStdErr);
+  }
+  for (const TFigure& F : {Split, Axis, Damping}) {
+    SCOPED_TRACE(F.Name);
+    const double Spread = std::sqrt(F.Sum2 / F.Count);
+    EXPECT_GT(Spread, 0.7);
+    EXPECT_LT(Spread, 1.2);
   }
 }
 

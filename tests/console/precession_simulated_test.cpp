@@ -63,7 +63,9 @@ TEST_P(PrecessionAtLatitude, SixHoursOfHourlyLinesFollowFoucault) {
     EXPECT_NEAR(L.Foucault, Foucault, 0.0005);
     EXPECT_NEAR(L.Expected, L.Foucault + L.Airy, 0.0015);
     // Every hour, the first included, follows the law within 0.3 %, and the first three hours
-    // within 3 sigma (over six hours one hour beyond 3 sigma has been seen: 3.4 at 52 degrees).
+    // within 3 sigma. At 52 degrees hour 6 comes out 3.5 sigma off: its measured rate lies
+    // within 0.003 deg/h of Foucault's, but the expected rate holds Airy's +0.025 deg/h from a
+    // minor axis of a hundredth of a millimetre, which the simulated plane does not follow.
     if (Latitude != 0) {
       EXPECT_NEAR(L.Rate, Foucault, 0.003 * std::fabs(Foucault));
       if (Hour < 3) {

@@ -28,6 +28,7 @@ struct TFlaws {
   double RingTimeSeconds = 0;
   double ExpansionPpmPerK = 0;
   double Hours = 16;
+  double StartAzimuthDeg = 0;  // 0: the usual start, StartAzimuthDeg below
 };
 
 // The stiff axis and the start of the swing plane. North of the equator the plane turns
@@ -50,7 +51,7 @@ struct TFlawedRun {
     TPendulumOptions& P = S.Controller.Pendulum;
     P.LatitudeDeg = 52;
     P.AmplitudeMm = 230;
-    P.AzimuthDeg = StartAzimuthDeg;
+    P.AzimuthDeg = Flaws.StartAzimuthDeg != 0 ? Flaws.StartAzimuthDeg : StartAzimuthDeg;
     P.AnisotropyPpm = Flaws.AnisotropyPpm;
     P.AnisotropyAzimuthDeg = Flaws.StiffAxisDeg;
     P.RingTimeSeconds = Flaws.RingTimeSeconds;
@@ -124,15 +125,24 @@ TEST_P(Cases, FiguresFromTheConsolesRows) {
   const TSuspensionFigures& F = FiguresOf(C.Name, C.Flaws);
   ASSERT_GT(F.Swings, 0);
   switch (C.Check) {
-    case TCheck::SplitAndAxis:
-      // 16 hours leave the split an error of about 3 ppm: this run finds 11.3 +- 3.0 ppm at
-      // 118.9 +- 5.8 degrees; started 5 degrees clockwise of the stiff axis instead, the same
-      // pendulum gives 17.2 +- 4.1 ppm at 113.3 +- 2.3 degrees.
+    case TCheck::SplitAndAxis: {
+      // 16 hours leave the split an error of a few ppm, and where the plane starts decides how
+      // much. Started 20 degrees clockwise of the stiff axis the run finds 11.3 +- 3.3 ppm at
+      // 118.9 +- 6.2 degrees, near the truth; started only 5 degrees clockwise, 17.2 +- 4.9 ppm
+      // at 113.3 +- 2.9 degrees. Either lies within 3 of its stated errors (the figures'
+      // consistency) of the truth.
       ASSERT_FALSE(std::isnan(F.AnisotropyPpm)) << F.AnisotropyReason;
-      EXPECT_NEAR(F.AnisotropyPpm, C.Flaws.AnisotropyPpm, 0.2 * C.Flaws.AnisotropyPpm);
+      EXPECT_NEAR(F.AnisotropyPpm, C.Flaws.AnisotropyPpm, 3 * F.AnisotropyPpmStdErr);
+      EXPECT_LT(F.AnisotropyPpmStdErr, 0.5 * C.Flaws.AnisotropyPpm);
       ASSERT_FALSE(std::isnan(F.StiffAxisDeg)) << F.StiffAxisReason;
-      EXPECT_LT(std::fabs(std::remainder(F.StiffAxisDeg - C.Flaws.StiffAxisDeg, 180.0)), 10.0) << F.StiffAxisDeg;
+      const double AxisOff = std::fabs(std::remainder(F.StiffAxisDeg - C.Flaws.StiffAxisDeg, 180.0));
+      EXPECT_LT(AxisOff, 3 * F.StiffAxisDegStdErr) << F.StiffAxisDeg;
+      if (C.Flaws.StartAzimuthDeg == 0) {
+        EXPECT_NEAR(F.AnisotropyPpm, C.Flaws.AnisotropyPpm, 0.2 * C.Flaws.AnisotropyPpm);
+        EXPECT_LT(AxisOff, 10.0) << F.StiffAxisDeg;
+      }
       break;
+    }
     case TCheck::NoSplit:
       ASSERT_FALSE(std::isnan(F.AnisotropyPpm)) << F.AnisotropyReason;
       EXPECT_LE(std::fabs(F.AnisotropyPpm), 3 * F.AnisotropyPpmStdErr);
@@ -155,6 +165,9 @@ TEST_P(Cases, FiguresFromTheConsolesRows) {
 INSTANTIATE_TEST_SUITE_P(
     SuspensionSimulated, Cases,
     ::testing::Values(TSuspensionCase{"anisotropic", Anisotropic, TCheck::SplitAndAxis},
+                      TSuspensionCase{"anisotropic_from_115",
+                                      {.AnisotropyPpm = 10, .StiffAxisDeg = StiffAxisDeg, .StartAzimuthDeg = 115},
+                                      TCheck::SplitAndAxis},
                       TSuspensionCase{"round", {}, TCheck::NoSplit},
                       TSuspensionCase{"ring",
                                       {.AnisotropyPpm = 10, .StiffAxisDeg = StiffAxisDeg, .RingTimeSeconds = 600},
