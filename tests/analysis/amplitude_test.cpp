@@ -1,4 +1,5 @@
 #include "analysis/amplitude.h"
+#include "analysis/precession_laws.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 namespace {
 
 constexpr double TicksPerSecond = 10000;
-constexpr double Gravity = 9.80665;
 
 // Where a bob on a pendulum of the given length, released at AmplitudeMm (horizontal), crosses a
 // rim coil of RadiusMm: the outward and inward crossing after a centre pass, and the period, in
@@ -19,7 +19,7 @@ struct TCrossings {
 TCrossings Pendulum(double LengthM, double AmplitudeMm, double RadiusMm) {
   const double Dt = 1e-5;
   double Theta = std::asin(AmplitudeMm / 1000 / LengthM), Omega = 0, T = 0;
-  const auto Accel = [&](double Th) { return -Gravity / LengthM * std::sin(Th); };
+  const auto Accel = [&](double Th) { return -StandardGravity / LengthM * std::sin(Th); };
   const auto X = [&](double Th) { return LengthM * std::sin(Th) * 1000; };
   TCrossings C;
   double CentreT = -1, LastX = X(Theta);
@@ -52,7 +52,7 @@ TCrossings Pendulum(double LengthM, double AmplitudeMm, double RadiusMm) {
 // The simulated pendulum's geometry: a 4 s swing, the rim coil at 150 mm. The amplitude comes
 // back from the measured period and the rim passes within a fraction of a millimetre.
 TEST(Amplitude, FromTheRimPassesOfASwingingPendulum) {
-  const double Length = Gravity * 4.0 * 4.0 / (4 * std::numbers::pi * std::numbers::pi);
+  const double Length = StandardGravity * 4.0 * 4.0 / (4 * std::numbers::pi * std::numbers::pi);
   for (const double Amplitude : {160.0, 170.0, 230.0, 300.0}) {
     SCOPED_TRACE(Amplitude);
     const TCrossings C = Pendulum(Length, Amplitude, 150);

@@ -9,8 +9,8 @@
 
 namespace {
 
-// A calendar time read as UTC: a local stamp as the log holds it, or a real moment.
-TLogTimeMs At(int Month, int Day, int Hour, int Minute) {
+// A calendar time of 2026 read as UTC: a local stamp as the log holds it, or a real moment.
+TLogTimeMs At2026(int Month, int Day, int Hour, int Minute) {
   return *LogTimeOf(2026, Month, Day, Hour, Minute, 0, 0);
 }
 
@@ -21,17 +21,20 @@ TEST(LocalZone, MomentsOfLocalTimesAndTheirOffsets) {
     std::vector<TRealTimeMs> Moments;
     const char* Iso;  // of the first moment
   } Cases[] = {
-      {"UTC", At(7, 1, 12, 0), {At(7, 1, 12, 0)}, "2026-07-01T12:00:00.000+00:00"},
-      {"Europe/Berlin", At(1, 15, 12, 0), {At(1, 15, 11, 0)}, "2026-01-15T12:00:00.000+01:00"},
-      {"Europe/Berlin", At(7, 1, 12, 0), {At(7, 1, 10, 0)}, "2026-07-01T12:00:00.000+02:00"},
+      {"UTC", At2026(7, 1, 12, 0), {At2026(7, 1, 12, 0)}, "2026-07-01T12:00:00.000+00:00"},
+      {"Europe/Berlin", At2026(1, 15, 12, 0), {At2026(1, 15, 11, 0)}, "2026-01-15T12:00:00.000+01:00"},
+      {"Europe/Berlin", At2026(7, 1, 12, 0), {At2026(7, 1, 10, 0)}, "2026-07-01T12:00:00.000+02:00"},
       // Autumn: 02:00-03:00 comes twice, first in summer time.
-      {"Europe/Berlin", At(10, 25, 2, 30), {At(10, 25, 0, 30), At(10, 25, 1, 30)}, "2026-10-25T02:30:00.000+02:00"},
-      {"Europe/Berlin", At(10, 25, 3, 0), {At(10, 25, 2, 0)}, "2026-10-25T03:00:00.000+01:00"},
+      {"Europe/Berlin",
+       At2026(10, 25, 2, 30),
+       {At2026(10, 25, 0, 30), At2026(10, 25, 1, 30)},
+       "2026-10-25T02:30:00.000+02:00"},
+      {"Europe/Berlin", At2026(10, 25, 3, 0), {At2026(10, 25, 2, 0)}, "2026-10-25T03:00:00.000+01:00"},
       // Spring: 02:00-03:00 never was.
-      {"Europe/Berlin", At(3, 29, 2, 30), {}, nullptr},
-      {"Europe/Berlin", At(3, 29, 3, 0), {At(3, 29, 1, 0)}, "2026-03-29T03:00:00.000+02:00"},
-      {"America/New_York", At(1, 15, 12, 0), {At(1, 15, 17, 0)}, "2026-01-15T12:00:00.000-05:00"},
-      {"Asia/Kolkata", At(1, 15, 12, 0), {At(1, 15, 6, 30)}, "2026-01-15T12:00:00.000+05:30"},
+      {"Europe/Berlin", At2026(3, 29, 2, 30), {}, nullptr},
+      {"Europe/Berlin", At2026(3, 29, 3, 0), {At2026(3, 29, 1, 0)}, "2026-03-29T03:00:00.000+02:00"},
+      {"America/New_York", At2026(1, 15, 12, 0), {At2026(1, 15, 17, 0)}, "2026-01-15T12:00:00.000-05:00"},
+      {"Asia/Kolkata", At2026(1, 15, 12, 0), {At2026(1, 15, 6, 30)}, "2026-01-15T12:00:00.000+05:30"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(std::string(C.Zone) + " " + FormatIsoTime(C.Local));
@@ -46,7 +49,7 @@ TEST(LocalZone, MomentsOfLocalTimesAndTheirOffsets) {
   }
   const TTimeZoneForTest Berlin("Europe/Berlin");
   // A time the clocks skipped is taken with the offset before: 02:30 in winter time.
-  EXPECT_EQ(TLocalZone().FirstMomentOf(At(3, 29, 2, 30)), At(3, 29, 1, 30));
+  EXPECT_EQ(TLocalZone().FirstMomentOf(At2026(3, 29, 2, 30)), At2026(3, 29, 1, 30));
 }
 
 // The stamps of one file in the order they were written, turned into real time.
@@ -59,33 +62,34 @@ TEST(LocalZone, StampsOfAFileTakeTheirPassThroughARepeatedHourFromTheirOrder) {
   } Cases[] = {
       {"through the autumn change: the step back is the second pass",
        "Europe/Berlin",
-       {At(10, 25, 1, 50), At(10, 25, 2, 10), At(10, 25, 2, 59), At(10, 25, 2, 0), At(10, 25, 2, 55), At(10, 25, 3, 5)},
-       {At(10, 24, 23, 50), At(10, 25, 0, 10), At(10, 25, 0, 59), At(10, 25, 1, 0), At(10, 25, 1, 55),
-        At(10, 25, 2, 5)}},
+       {At2026(10, 25, 1, 50), At2026(10, 25, 2, 10), At2026(10, 25, 2, 59), At2026(10, 25, 2, 0),
+        At2026(10, 25, 2, 55), At2026(10, 25, 3, 5)},
+       {At2026(10, 24, 23, 50), At2026(10, 25, 0, 10), At2026(10, 25, 0, 59), At2026(10, 25, 1, 0),
+        At2026(10, 25, 1, 55), At2026(10, 25, 2, 5)}},
       {"a file begun in the second pass runs on into winter time",
        "Europe/Berlin",
-       {At(10, 25, 2, 40), At(10, 25, 2, 50), At(10, 25, 3, 10)},
-       {At(10, 25, 1, 40), At(10, 25, 1, 50), At(10, 25, 2, 10)}},
+       {At2026(10, 25, 2, 40), At2026(10, 25, 2, 50), At2026(10, 25, 3, 10)},
+       {At2026(10, 25, 1, 40), At2026(10, 25, 1, 50), At2026(10, 25, 2, 10)}},
       {"a file begun in the first pass steps back",
        "Europe/Berlin",
-       {At(10, 25, 2, 40), At(10, 25, 2, 55), At(10, 25, 2, 1), At(10, 25, 3, 0)},
-       {At(10, 25, 0, 40), At(10, 25, 0, 55), At(10, 25, 1, 1), At(10, 25, 2, 0)}},
+       {At2026(10, 25, 2, 40), At2026(10, 25, 2, 55), At2026(10, 25, 2, 1), At2026(10, 25, 3, 0)},
+       {At2026(10, 25, 0, 40), At2026(10, 25, 0, 55), At2026(10, 25, 1, 1), At2026(10, 25, 2, 0)}},
       {"a file ended in the first pass",
        "Europe/Berlin",
-       {At(10, 25, 1, 50), At(10, 25, 2, 10), At(10, 25, 2, 20)},
-       {At(10, 24, 23, 50), At(10, 25, 0, 10), At(10, 25, 0, 20)}},
+       {At2026(10, 25, 1, 50), At2026(10, 25, 2, 10), At2026(10, 25, 2, 20)},
+       {At2026(10, 24, 23, 50), At2026(10, 25, 0, 10), At2026(10, 25, 0, 20)}},
       {"talk on again in the second pass after a pause",
        "Europe/Berlin",
-       {At(10, 25, 1, 0), At(10, 25, 2, 30), At(10, 25, 2, 59), At(10, 25, 3, 0)},
-       {At(10, 24, 23, 0), At(10, 25, 1, 30), At(10, 25, 1, 59), At(10, 25, 2, 0)}},
+       {At2026(10, 25, 1, 0), At2026(10, 25, 2, 30), At2026(10, 25, 2, 59), At2026(10, 25, 3, 0)},
+       {At2026(10, 24, 23, 0), At2026(10, 25, 1, 30), At2026(10, 25, 1, 59), At2026(10, 25, 2, 0)}},
       {"across the spring change",
        "Europe/Berlin",
-       {At(3, 29, 1, 50), At(3, 29, 1, 59), At(3, 29, 3, 0), At(3, 29, 3, 10)},
-       {At(3, 29, 0, 50), At(3, 29, 0, 59), At(3, 29, 1, 0), At(3, 29, 1, 10)}},
+       {At2026(3, 29, 1, 50), At2026(3, 29, 1, 59), At2026(3, 29, 3, 0), At2026(3, 29, 3, 10)},
+       {At2026(3, 29, 0, 50), At2026(3, 29, 0, 59), At2026(3, 29, 1, 0), At2026(3, 29, 1, 10)}},
       {"in UTC every stamp is its moment, a clock set back too",
        "UTC",
-       {At(10, 25, 2, 10), At(10, 25, 2, 59), At(10, 25, 2, 0)},
-       {At(10, 25, 2, 10), At(10, 25, 2, 59), At(10, 25, 2, 0)}},
+       {At2026(10, 25, 2, 10), At2026(10, 25, 2, 59), At2026(10, 25, 2, 0)},
+       {At2026(10, 25, 2, 10), At2026(10, 25, 2, 59), At2026(10, 25, 2, 0)}},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -6,10 +6,9 @@
 #include <functional>
 
 #include "analysis/precession_laws.h"
+#include "swing_cadence.h"
 
 namespace {
-
-constexpr double Period = 4.0;
 
 // Feeds swings every Period seconds from From to To (seconds since the start), with the angle a
 // function of time, wrapped into -90..90 as the data log holds it.

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "analysis/swing_plane.h"
+#include "swing_cadence.h"
 
 namespace {
-
-constexpr double Period = 4.0;  // seconds between swing records
 
 // Swings every Period seconds from t = 1000 s, angles wrapped into -90..90 as the data log holds
 // them, then unwrapped as the console does.

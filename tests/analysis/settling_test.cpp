@@ -1,4 +1,5 @@
 #include "analysis/settling.h"
+#include "swing_cadence.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,6 @@ TEST(Settling, SwingsForTheAveragesToComeWithinATenthOfAPercent) {
 
 // Which swings settle: the first SwingsToSettle() after a restart (Talk, "Resync", a sequence
 // restart) or after a gap of missed swings.
-constexpr double Period = 4.0;
 
 TEST(Settling, TrackerMarksTheSwingsAfterEachRestart) {
   TSettlingTracker Tracker(5);

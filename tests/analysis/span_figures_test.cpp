@@ -11,10 +11,10 @@
 #include "analysis/precession_text.h"
 #include "analysis/precession_tracker.h"
 #include "suspension_pendulum.h"
+#include "swing_cadence.h"
 
 namespace {
 
-constexpr double Period = 4.0;
 constexpr double Latitude = 48.85;
 
 // A swing plane turning at RateDegPerHour with small deterministic noise on the angle, the
