@@ -39,6 +39,18 @@ std::string FormatWithError(double Value, double Error, int Fallback) {
   return S;
 }
 
+std::vector<TTick> StepTicks(double Min, double Max, double Step) {
+  std::vector<TTick> Ticks;
+  if (!(Step > 0) || !std::isfinite(Min) || !std::isfinite(Max) || Max < Min) return Ticks;
+  const long First = std::lround(std::ceil(Min / Step - 1e-9));
+  const long Last = std::lround(std::floor(Max / Step + 1e-9));
+  for (long K = First; K <= Last && Ticks.size() < 100; ++K) {
+    const double V = static_cast<double>(K) * Step;
+    Ticks.push_back({V, FormatNumber(V, DecimalsFor(Step)), ""});
+  }
+  return Ticks;
+}
+
 std::vector<TTick> ValueTicks(double& Min, double& Max, int Wanted) {
   if (!std::isfinite(Min) || !std::isfinite(Max)) Min = 0, Max = 1;
   if (Max < Min) std::swap(Min, Max);

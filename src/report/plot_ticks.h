@@ -17,6 +17,9 @@ struct TTick {
 // so that the data stays inside them.
 std::vector<TTick> ValueTicks(double& Min, double& Max, int Wanted = 6);
 
+// Ticks every Step from Min to Max (an axis of angles: every 30 degrees), the range kept as it is.
+std::vector<TTick> StepTicks(double Min, double Max, double Step);
+
 // Ticks on a time axis from From to To (real time), about Wanted of them, at round times of the
 // local clock; where the clocks go back a time is marked once, where they go forward the times
 // skipped are not marked.

@@ -48,6 +48,7 @@ std::vector<TReportPlot> MakeSuspensionPlots(const TSwingSeries& S, const TRepor
         if (S.Precise(K) && !S.Settling(K)) Minor.push_back(S.Minor[K]);
     TValueRange Range = WithMargin(Union(RobustRange(Minor), {0, 0, true}));
     P.SetXRange(0, 180);
+    P.SetXTickStep(30);
     if (!Minor.empty() && Range.Known) {
       double Lo = Range.Lo, Hi = Range.Hi;
       ValueTicks(Lo, Hi, 6);

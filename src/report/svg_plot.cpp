@@ -173,8 +173,9 @@ std::string TSvgPlot::Svg() const {
   const std::vector<TTick> YTicks = ValueTicks(Y0, Y1, 6);
   double X0 = FX0, X1 = FX1;
   const std::vector<TTick> XTicks =
-      FTimeAxis ? TimeTicks(static_cast<TRealTimeMs>(X0), static_cast<TRealTimeMs>(X1), *FTimeAxis, 7)
-                : ValueTicks(X0, X1, 8);
+      FTimeAxis        ? TimeTicks(static_cast<TRealTimeMs>(X0), static_cast<TRealTimeMs>(X1), *FTimeAxis, 7)
+      : FXTickStep > 0 ? StepTicks(X0, X1, FXTickStep)
+                       : ValueTicks(X0, X1, 8);
 
   const auto PX = [&](double X) { return Left + (X - X0) / (X1 - X0) * PlotWidth; };
   const auto PY = [&](double Y) { return Top + PlotHeight - (Y - Y0) / (Y1 - Y0) * PlotHeight; };

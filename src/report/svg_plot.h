@@ -38,6 +38,8 @@ class TSvgPlot {
            const TLocalZone* TimeAxis = nullptr);
 
   void SetXRange(double X0, double X1);
+  // Ticks every Step on the value axis x, which then keeps its range as set (angles: 30).
+  void SetXTickStep(double Step) { FXTickStep = Step; }
   // Without it the y range covers all the data.
   void SetYRange(double Y0, double Y1);
 
@@ -82,6 +84,7 @@ class TSvgPlot {
   std::string FId, FTitle, FXLabel, FYLabel;
   const TLocalZone* FTimeAxis;
   double FX0 = 0, FX1 = 1;
+  double FXTickStep = 0;
   bool FHaveYRange = false;
   double FY0 = 0, FY1 = 1;
   std::vector<TItem> FItems;

@@ -55,6 +55,17 @@ TEST(PlotTicks, RoundValuesCoveringTheData) {
   EXPECT_EQ(FormatNumber(NAN, 2), "unknown");
 }
 
+// An axis of azimuths keeps its 0..180 degrees and is marked every 30, not widened to 200.
+TEST(PlotTicks, StepTicksKeepTheRange) {
+  const std::vector<TTick> T = StepTicks(0, 180, 30);
+  ASSERT_EQ(T.size(), 7u);
+  EXPECT_EQ(T.front().Label, "0");
+  EXPECT_EQ(T.back().Label, "180");
+  EXPECT_EQ(StepTicks(-10, 95, 30).front().Label, "0");
+  EXPECT_TRUE(StepTicks(0, 180, 0).empty());
+  EXPECT_TRUE(StepTicks(NAN, 180, 30).empty());
+}
+
 TEST(PlotTicks, TimeAxesInClockTimesDaysOrMonths) {
   const TTimeZoneForTest Utc("UTC");
   const TLocalZone Zone;
