@@ -23,9 +23,9 @@ double CivilSeconds(const TLocalTime& T) {
          T.Second + T.Millisecond / 1000.0;
 }
 
-TPrecessionMonitor::TPrecessionMonitor(const TProcessImage& Image, TLogging& Logging, TFormMain& Form,
-                                       TFormPrecession& Window, TPrecessionFigures& Figures, const TClock& Clock)
-    : FImage(Image), FLogging(Logging), FForm(Form), FWindow(Window), FFigures(Figures), FClock(Clock) {
+TPrecessionMonitor::TPrecessionMonitor(TLogging& Logging, TFormMain& Form, TFormPrecession& Window,
+                                       TPrecessionFigures& Figures, const TClock& Clock)
+    : FLogging(Logging), FForm(Form), FWindow(Window), FFigures(Figures), FClock(Clock) {
   SecondsNow = [this] { return CivilSeconds(FClock.Now()); };
   FWindow.OnLatitudeEnter = [this] { LatitudeEnter(); };
   Refresh();

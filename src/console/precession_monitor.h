@@ -22,8 +22,8 @@ double CivilSeconds(const TLocalTime& Time);
 
 class TPrecessionMonitor {
  public:
-  TPrecessionMonitor(const TProcessImage& Image, TLogging& Logging, TFormMain& Form, TFormPrecession& Window,
-                     TPrecessionFigures& Figures, const TClock& Clock);
+  TPrecessionMonitor(TLogging& Logging, TFormMain& Form, TFormPrecession& Window, TPrecessionFigures& Figures,
+                     const TClock& Clock);
 
   // Steady seconds for the swings' times; by default the clock's local time counted by
   // CivilSeconds. The program sets a clock that does not jump with daylight saving.
@@ -55,7 +55,6 @@ class TPrecessionMonitor {
   void Refresh();
   void ShowLatitude();
 
-  const TProcessImage& FImage;
   TLogging& FLogging;
   TFormMain& FForm;
   TFormPrecession& FWindow;

@@ -111,7 +111,7 @@ TConsole::TConsole(TCanvas& Canvas, const TClock& Clock, TUdpPortFactory& Ports,
                                  FPositionPresenter.ReadChangedFields();
                                  if (FReportHandling.ProcessInMessage()) FFrequencyWordAdoption.ReportHandled();
                                }}),
-      FPrecession(FImage, FLogging, FForm, FFrmPrecession, FPrecessionFigures, Clock),
+      FPrecession(FLogging, FForm, FFrmPrecession, FPrecessionFigures, Clock),
       FSwingRecorder(FImage, FParameters, FLogging, Clock, FPosition.EllipseMajorAxis_PMS, FMessages.Accounting) {
   OnError = [](const std::string& Message) { std::fprintf(stderr, "%s\n", Message.c_str()); };
   FLogging.OnMemo = [this](const std::string& Line) { FForm.MemoAdd(Cut255(Line)); };
