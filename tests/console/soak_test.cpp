@@ -5,12 +5,13 @@
 
 #include "console_rig.h"
 #include "soak_run.h"
+#include "support/sanitizers.h"
 
 namespace {
 
 // Under AddressSanitizer the resident set grows with its quarantine of freed memory (up to
 // 256 MB), so there it is LeakSanitizer that checks nothing is lost.
-#if defined(__SANITIZE_ADDRESS__)
+#if PRECESSA_UNDER_ASAN
 constexpr bool MemoryMeasured = false;
 #else
 constexpr bool MemoryMeasured = true;

@@ -25,6 +25,7 @@
 #include "promtool.h"
 #include "support/controller_peer.h"
 #include "support/report_builder.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -246,14 +247,15 @@ TEST_F(LiveConsole, ExchangeKeepsItsCadenceUnderAHundredClients) {
       "%d answers, %d failures in %.1f s\n",
       Percentile(Load, 0.5), Percentile(Load, 0.9), Percentile(Load, 0.99), Percentile(Load, 1.0), Mean, Load.size(),
       Answered.load(), Failed.load(), LoadSeconds);
-  EXPECT_EQ(Failed.load(), 0);
   EXPECT_TRUE(Console.Running()) << Console.Errors();
-#if defined(__SANITIZE_ADDRESS__)
+#if PRECESSA_UNDER_ASAN
   // Under the sanitizers the console and a hundred clients run several times slower on the same
-  // processors; the figures are printed, and the exchange must only go on.
+  // processors; the figures are printed, and the exchange must only go on, answering nearly all.
   EXPECT_GT(Answered.load(), 0);
+  EXPECT_LE(Failed.load() * 20, Answered.load());
   EXPECT_GE(static_cast<double>(Load.size() + 1), LoadSeconds * 1000.0 / 90.0 / 2);
 #else
+  EXPECT_EQ(Failed.load(), 0);
   EXPECT_GT(Answered.load(), 500);
   // The timer's own period (Qt may run a 90 ms timer a few per cent short) is the quiet median.
   // Under load every tick still comes on that period and nine in ten within 15 ms of it; the
