@@ -13,7 +13,7 @@
 //   previous head: a client that stalls gets "408" (or, having sent nothing, just the close);
 // - a client that does not read its answers is cut off once MaxUnsentBytes wait for it;
 // - each connection's bytes are read in bounded portions, so no client holds the thread.
-// Every request gets exactly one answer: from the handler, or 400/401/408/413/429/431/505 from here.
+// Every request gets exactly one answer: from the handler, or 400/401/408/413/429/431/505 here.
 // With a TServeSecurity it speaks TLS only and asks every request for a user and password;
 // credentials not yet found right get at most PasswordChecksPerSecond bcrypt checks (after a
 // burst of PasswordCheckBurst) in all, beyond that "429" with "Retry-After" and no check, and a
