@@ -2,14 +2,17 @@
 
 #include <crypt.h>
 
-#include <QCryptographicHash>
-#include <algorithm>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <cstring>
 #include <memory>
 
+#include "serve/serve_snapshot.h"
+#include "serve/token_bucket.h"
+
 namespace {
 
-constexpr size_t RememberedCredentials = 16;
+constexpr int CredentialKeyBytes = 32;
 
 // Compares without stopping at the first difference.
 bool SameBytes(const QByteArray& A, const QByteArray& B) {
@@ -17,6 +20,12 @@ bool SameBytes(const QByteArray& A, const QByteArray& B) {
   unsigned char Difference = 0;
   for (qsizetype K = 0; K < A.size(); ++K) Difference |= static_cast<unsigned char>(A[K] ^ B[K]);
   return Difference == 0;
+}
+
+QByteArray RandomCredentialKey() {
+  QByteArray Key(CredentialKeyBytes, '\0');
+  QRandomGenerator::system()->generate(Key.begin(), Key.end());
+  return Key;
 }
 
 }  // namespace
@@ -30,14 +39,14 @@ bool PasswordMatchesHash(const std::string& Password, const std::string& Hash) {
   return SameBytes(QByteArray(Result), QByteArray::fromStdString(Hash));
 }
 
-bool TBasicAuth::Allows(const QByteArray& AuthorizationField) {
-  if (!Required()) return true;
-  const QByteArray Field = AuthorizationField.trimmed();
-  const QByteArray Digest = QCryptographicHash::hash(Field, QCryptographicHash::Sha256);
-  for (const QByteArray& Known : FRecentlyRight)
-    if (SameBytes(Known, Digest)) return true;
+TBasicAuth::TBasicAuth(const TServeSecurity& Security) : FSecurity(Security), FKey(RandomCredentialKey()) {}
 
-  std::string User, Password;
+TBasicAuth::TVerdict TBasicAuth::Check(const QByteArray& AuthorizationField, TTokenBucket* Budget) {
+  if (!Required()) return TVerdict::Allowed;
+  const QByteArray Field = AuthorizationField.trimmed();
+  if (Field.isEmpty()) return TVerdict::Refused;
+
+  QByteArray User, Password;
   const int Space = Field.indexOf(' ');
   bool Readable = false;
   if (Space > 0 && Field.left(Space).toLower() == "basic") {
@@ -45,18 +54,28 @@ bool TBasicAuth::Allows(const QByteArray& AuthorizationField) {
         QByteArray::fromBase64Encoding(Field.mid(Space + 1).trimmed(), QByteArray::AbortOnBase64DecodingErrors);
     const int Colon = Decoded ? Decoded.decoded.indexOf(':') : -1;
     if (Colon >= 0) {
-      User = Decoded.decoded.left(Colon).toStdString();
-      Password = Decoded.decoded.mid(Colon + 1).toStdString();
+      User = Decoded.decoded.left(Colon);
+      Password = Decoded.decoded.mid(Colon + 1);
       Readable = true;
     }
   }
-  const auto Found = FSecurity.Users.find(User);
+  const auto Found = FSecurity.Users.find(User.toStdString());
   const bool Known = Readable && Found != FSecurity.Users.end();
+  const std::string& Hash = Known ? Found->second : FSecurity.DummyHash;
+
+  // The hash has no line break and the user no colon: the message names one triple only.
+  QMessageAuthenticationCode Mac(QCryptographicHash::Sha256, FKey);
+  Mac.addData(QByteArray::fromStdString(Hash) + '\n' + User + ':' + Password);
+  const QByteArray Digest = Mac.result();
+  bool Remembered = false;
+  for (const QByteArray& Right : FRecentlyRight) Remembered |= SameBytes(Right, Digest);
+  if (Remembered && Known) return TVerdict::Allowed;
+
+  if (Budget != nullptr && !Budget->Take(SteadyNowMs())) return TVerdict::NotChecked;
   // The same work for an unknown user, an unreadable field and a wrong password.
-  const bool Right = PasswordMatchesHash(Password, Known ? Found->second : FSecurity.DummyHash) && Known;
-  if (Right) {
-    FRecentlyRight.push_back(Digest);
-    if (FRecentlyRight.size() > RememberedCredentials) FRecentlyRight.pop_front();
-  }
-  return Right;
+  const bool Right = PasswordMatchesHash(Password.toStdString(), Hash) && Known;
+  if (!Right) return TVerdict::Refused;
+  FRecentlyRight.push_back(Digest);
+  if (FRecentlyRight.size() > RememberedCredentials) FRecentlyRight.pop_front();
+  return TVerdict::Allowed;
 }

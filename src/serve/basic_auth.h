@@ -1,24 +1,46 @@
 #pragma once
 // The check of an "Authorization: Basic" field against the users' bcrypt hashes. A check costs
-// one bcrypt whether the user exists or not (an unknown user is checked against a dummy hash), and
-// says only yes or no. Credentials found right are remembered (as a SHA-256 of the field), so a
-// scraper that sends them with every request costs one bcrypt, not one per request.
+// one bcrypt whether the user exists or not (an unknown user or an unreadable field is checked
+// against a dummy hash), and says only yes or no. Credentials found right are remembered, so a
+// scraper that sends them with every request costs one bcrypt, not one per request: as an
+// HMAC-SHA-256, under a key drawn at random for this check, of the user's hash, the user and the
+// password (never the password itself), at most RememberedCredentials of them, compared in
+// constant time. A changed or removed hash no longer matches what was remembered with the old one.
 
 #include <QByteArray>
+#include <cstddef>
 #include <deque>
 
 #include "serve/serve_security.h"
 
+class TTokenBucket;
+
 class TBasicAuth {
  public:
-  explicit TBasicAuth(const TServeSecurity& Security) : FSecurity(Security) {}
-  // True when no users are configured, or the field names a user with the right password.
-  bool Allows(const QByteArray& AuthorizationField);
+  static constexpr size_t RememberedCredentials = 64;
+
+  enum class TVerdict {
+    Allowed,
+    Refused,
+    // Not remembered, and Budget had no bcrypt check left: nothing was checked.
+    NotChecked,
+  };
+
+  explicit TBasicAuth(const TServeSecurity& Security);
+  // Allowed when no users are configured, or the field names a user with the right password.
+  // A field not remembered as right takes a token of Budget (if given) before its bcrypt; a
+  // request without the field is refused at once (its absence tells nothing).
+  TVerdict Check(const QByteArray& AuthorizationField, TTokenBucket* Budget);
+  // True when Check without a budget allows the field.
+  bool Allows(const QByteArray& AuthorizationField) { return Check(AuthorizationField, nullptr) == TVerdict::Allowed; }
   bool Required() const { return !FSecurity.Users.empty(); }
+  // Forgets every credential found right.
+  void Forget() { FRecentlyRight.clear(); }
 
  private:
   const TServeSecurity& FSecurity;
-  std::deque<QByteArray> FRecentlyRight;  // SHA-256 of fields found right, newest last
+  QByteArray FKey;                        // random, of this check only
+  std::deque<QByteArray> FRecentlyRight;  // HMACs of credentials found right, newest last
 };
 
 // True when Password matches the crypt(3) Hash ("$2y$…", "$2b$…"); false for any error.

@@ -7,6 +7,7 @@
 #include "serve/basic_auth.h"
 #include "serve/serve_snapshot.h"
 #include "serve/served_connection.h"
+#include "serve/token_bucket.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ TBoundedTcpServer::TBoundedTcpServer(const TServeLimits& Limits, QObject* Parent
   // One accepted connection waits its turn; the rest stay in the kernel's queue.
   setMaxPendingConnections(1);
   if (FLimits.Security) FAuth = std::make_unique<TBasicAuth>(*FLimits.Security);
+  FPasswordChecks = std::make_unique<TTokenBucket>(FLimits.PasswordChecksPerSecond, FLimits.PasswordCheckBurst);
   connect(FSweep, &QTimer::timeout, this, &TBoundedTcpServer::Sweep);
   FGiveWayTimer->setSingleShot(true);
   connect(FGiveWayTimer, &QTimer::timeout, this, &TBoundedTcpServer::GiveWayIfWaiting);
@@ -147,7 +149,16 @@ void TBoundedTcpServer::GiveWayIfWaiting() {
 }
 
 THttpAnswer TBoundedTcpServer::Answer(const THttpRequestHead& Head) {
-  if (FAuth && !FAuth->Allows(Head.Field("authorization"))) {
+  const TBasicAuth::TVerdict Verdict =
+      FAuth ? FAuth->Check(Head.Field("authorization"), FPasswordChecks.get()) : TBasicAuth::TVerdict::Allowed;
+  if (Verdict == TBasicAuth::TVerdict::NotChecked) {
+    THttpAnswer A;
+    A.Status = 429;
+    A.Body = "Too many password checks: try again later.\n";
+    A.Fields.emplace_back("Retry-After", QByteArray::number(FPasswordChecks->SecondsUntilNext(SteadyNowMs())));
+    return A;
+  }
+  if (Verdict == TBasicAuth::TVerdict::Refused) {
     THttpAnswer A;
     A.Status = 401;
     A.Body = "A user name and password are needed.\n";

@@ -13,8 +13,11 @@
 //   previous head: a client that stalls gets "408" (or, having sent nothing, just the close);
 // - a client that does not read its answers is cut off once MaxUnsentBytes wait for it;
 // - each connection's bytes are read in bounded portions, so no client holds the thread.
-// Every request gets exactly one answer: from the handler, or 400/401/408/413/431/505 from here.
-// With a TServeSecurity it speaks TLS only and asks every request for a user and password.
+// Every request gets exactly one answer: from the handler, or 400/401/408/413/429/431/505 here.
+// With a TServeSecurity it speaks TLS only and asks every request for a user and password;
+// credentials not yet found right get at most PasswordChecksPerSecond bcrypt checks (after a
+// burst of PasswordCheckBurst) in all, beyond that "429" with "Retry-After" and no check, and a
+// refusal ("401" or "429") closes the connection.
 
 #include <QTcpServer>
 #include <atomic>
@@ -35,6 +38,8 @@ struct TServeLimits {
   int64_t MaxUnsentBytes = 1024 * 1024;
   int IdleAtCapacityMs = 1'000;
   int GiveWayAfterMs = 20;
+  double PasswordChecksPerSecond = 2;
+  double PasswordCheckBurst = 6;
   // TLS and users, from the web configuration file; null serves in clear and openly.
   std::shared_ptr<const TServeSecurity> Security;
 };
@@ -43,6 +48,7 @@ using THttpHandler = std::function<THttpAnswer(const THttpRequestHead&)>;
 
 class TServedConnection;
 class TBasicAuth;
+class TTokenBucket;
 class QTimer;
 
 class TBoundedTcpServer : public QTcpServer {
@@ -76,6 +82,7 @@ class TBoundedTcpServer : public QTcpServer {
   TServeLimits FLimits;
   THttpHandler FHandler;
   std::unique_ptr<TBasicAuth> FAuth;
+  std::unique_ptr<TTokenBucket> FPasswordChecks;
   std::vector<TServedConnection*> FServed;
   std::unordered_map<QTcpSocket*, TServedConnection*> FConnectionOf;
   QTimer* FSweep;

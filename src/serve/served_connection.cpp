@@ -123,8 +123,10 @@ void TServedConnection::HeadComplete() {
     return Refuse(413, "This server takes no request bodies here.\r\n");
   FBodyLeft = Head.BodyLength;
   const THttpAnswer Answer = FServer.Answer(Head);
-  // A kept-alive connection gives way to a waiting client after its answer.
-  const bool Close = !Head.KeepAlive() || (FServer.AtCapacity() && FServer.OthersWait());
+  // A kept-alive connection gives way to a waiting client after its answer; a refused user or
+  // password ends it, so a client guessing pays a new connection for each guess.
+  const bool Refused = Answer.Status == 401 || Answer.Status == 429;
+  const bool Close = !Head.KeepAlive() || Refused || (FServer.AtCapacity() && FServer.OthersWait());
   Send(FormatHttpAnswer(Answer, Head.Method == "HEAD", Close, !Close && Head.Minor == 0));
   if (Close) BeginClose();
 }
