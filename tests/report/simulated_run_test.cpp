@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "analysis/precession_laws.h"
 #include "report_rig.h"
@@ -70,10 +71,19 @@ TEST_F(SimulatedSixHours, RecoversFoucaultsRateAndKeepsEverySwing) {
   // Six whole clock hours from 09:00, each with about 900 swings and a rate near the law's.
   ASSERT_EQ(J["hourly"].size(), 6u);
   // The first hour without the swings that settle after Talk (66 at the averages' factor 0.1).
+  // The hours come from the console's precise rows, each rate to a few hundredths of a degree an hour.
+  EXPECT_EQ(J["source"], "rows");
+  std::vector<double> Errors;
   for (const auto& H : J["hourly"]) {
     EXPECT_GT(H["n"].get<int>(), H == J["hourly"][0] ? 800 : 850);
     EXPECT_NEAR(H["rate_deg_per_h"].get<double>(), Foucault, 0.1 * std::fabs(Foucault)) << H["start"];
+    Errors.push_back(H["rate_stderr_deg_per_h"].get<double>());
+    EXPECT_LE(Errors.back(), 0.1) << H["start"];
   }
+  // The error counts the plane's wander under the drive's pulses: most hours are known to a few
+  // hundredths, the odd hour to some 0.06.
+  std::sort(Errors.begin(), Errors.end());
+  EXPECT_LE(Errors[Errors.size() / 2], 0.05);
   EXPECT_EQ(XmlLint(R.Folder / "report.html"), "");
   const std::string Page = R.File("report.html");
   for (const std::string& Id : ReportPlotIds()) EXPECT_NE(Page.find("id=\"" + Id + "\""), std::string::npos) << Id;
