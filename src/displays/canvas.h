@@ -16,6 +16,7 @@
 // - Pixels outside the surface are dropped; coordinates may lie anywhere in the 32-bit range.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,14 @@ class TCanvas {
     LineTo(X2, Y2);
   }
   virtual void TextOut(int32_t X, int32_t Y, std::string_view Text) = 0;
+
+  // A drawing put off until the surface is next read (shown, saved or its pixels asked for): Draw
+  // runs then, once, and the pen, brush and font are as they were around it. A later call
+  // replaces a drawing not yet made; an empty Draw cancels it. A display that redraws itself
+  // whole at every pass uses this, so a run nobody watches does not redraw it thousands of times
+  // an hour. The drawing must keep to an area no other drawing touches, since it may land after
+  // drawings that were made later.
+  virtual void DrawWhenRead(std::function<void()> Draw) = 0;
 
   // Writes the PNG file FileName (complete, extension included) of Width by Height pixels from
   // the surface's rectangle Left..Right - 1, Top..Bottom - 1. The pixels are copied one to one;

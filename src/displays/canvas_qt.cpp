@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "model/console_error.h"
 #include "model/form_layout.h"
@@ -74,13 +75,37 @@ TQtCanvas::TQtCanvas(int32_t Width, int32_t Height, TColor Background)
 TQtCanvas::~TQtCanvas() = default;
 
 const QImage& TQtCanvas::Image() {
+  DrawPending();
   FChangeSignalled = false;
   return *FImage;
 }
 
-TColor TQtCanvas::Pixel(int32_t X, int32_t Y) const {
+TColor TQtCanvas::Pixel(int32_t X, int32_t Y) {
+  DrawPending();
   if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return clBlack;
   return FImage->pixel(X, Y) & 0xFFFFFFu;
+}
+
+void TQtCanvas::DrawWhenRead(std::function<void()> Draw) {
+  FPending = std::move(Draw);
+  if (FPending) Changed();
+}
+
+void TQtCanvas::DrawPending() {
+  if (!FPending) return;
+  const std::function<void()> Draw = std::exchange(FPending, nullptr);
+  const TColor PenColor = FPenColor, BrushColor = FBrushColor, FontColor = FFontColor;
+  const int32_t PenWidth = FPenWidth, FontSize = FFontSize;
+  const TPenStyle PenStyle = FPenStyle;
+  const TPoint PenPos = FPenPos;
+  Draw();
+  FPenColor = PenColor;
+  FBrushColor = BrushColor;
+  FFontColor = FontColor;
+  FPenWidth = PenWidth;
+  FFontSize = FontSize;
+  FPenStyle = PenStyle;
+  FPenPos = PenPos;
 }
 
 void TQtCanvas::Changed() {
@@ -197,6 +222,7 @@ void TQtCanvas::TextOut(int32_t X, int32_t Y, std::string_view Text) {
 
 void TQtCanvas::SaveRectToPng(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t Width, int32_t Height,
                               const std::string& FileName) {
+  DrawPending();
   const auto Fail = [&FileName](const QString& Why) {
     throw EInOutError("Can't write image file \"" + FileName + "\": " + Why.toStdString());
   };

@@ -28,12 +28,13 @@ class TQtCanvas final : public TCanvas {
   // Runs at the first drawing after each call of Image(), so the window can schedule a repaint.
   std::function<void()> OnChanged;
 
-  // The picture, for the window to show.
+  // The picture, for the window to show. This and the two readers below first make a drawing
+  // put off by DrawWhenRead.
   const QImage& Image();
   int32_t Width() const { return FWidth; }
   int32_t Height() const { return FHeight; }
   // The RGB colour of a pixel; black outside the surface.
-  TColor Pixel(int32_t X, int32_t Y) const;
+  TColor Pixel(int32_t X, int32_t Y);
 
   void SetPenColor(TColor Color) override { FPenColor = Color & 0xFFFFFF; }
   void SetPenWidth(int32_t Width) override { FPenWidth = Width < 1 ? 1 : (Width > MaxPenWidth ? MaxPenWidth : Width); }
@@ -52,9 +53,11 @@ class TQtCanvas final : public TCanvas {
   void TextOut(int32_t X, int32_t Y, std::string_view Text) override;
   void SaveRectToPng(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t Width, int32_t Height,
                      const std::string& FileName) override;
+  void DrawWhenRead(std::function<void()> Draw) override;
 
  private:
   void Changed();
+  void DrawPending();
   // Fills columns L..R - 1 and rows T..B - 1, cut to the surface.
   void FillBlock(int64_t L, int64_t T, int64_t R, int64_t B, TColor Color);
   void DrawLine(int64_t X0, int64_t Y0, int64_t X1, int64_t Y1);
@@ -74,4 +77,5 @@ class TQtCanvas final : public TCanvas {
   int32_t FFontSize = 10;
   TPoint FPenPos;
   bool FChangeSignalled = false;
+  std::function<void()> FPending;
 };

@@ -13,13 +13,22 @@ TTimeDisplayPanel::TTimeDisplayPanel(TCanvas& Form, const TTimeDisplayControls& 
                                      const TTimeStrings& TimeStrings, const TLogging& Logging)
     : FForm(Form), FControls(Controls), FImage(Image), FTimeStrings(TimeStrings), FLogging(Logging) {}
 
-void TTimeDisplayPanel::TimeDisplay_Init() {
+TTimeDisplayPanel::~TTimeDisplayPanel() {
+  FForm.DrawWhenRead(nullptr);
+}
+
+void TTimeDisplayPanel::DrawEmpty(const std::string& Stamp) {
   TimeDisplay.Init(FForm, TIMEDISPLAY_LEFT, TIMEDISPLAY_TOP, TIMEDISPLAY_NUM_XDIVS, TIMEDISPLAY_NUM_YDIVS,
                    TIMEDISPLAY_NUM_XPIXPERDIV, TIMEDISPLAY_NUM_YPIXPERDIV, TIMEDISPLAY_GRIDCOLOR);
-  TimeDisplay.WriteText(2, 2, FTimeStrings.DateTimeStamp());
+  TimeDisplay.WriteText(2, 2, Stamp);
   NPoints = std::max(TimeDisplay.SC_Width, 0);
   for (TTrace& T : Trace) T.resize(static_cast<size_t>(NPoints) + 1, 0);
   TimeDisplayIsInitialized = true;
+}
+
+void TTimeDisplayPanel::TimeDisplay_Init() {
+  FForm.DrawWhenRead(nullptr);  // what is drawn now replaces a refresh not yet drawn
+  DrawEmpty(FTimeStrings.DateTimeStamp());
 }
 
 void TTimeDisplayPanel::TimeDisplay_Refresh() {
@@ -27,6 +36,22 @@ void TTimeDisplayPanel::TimeDisplay_Refresh() {
   for (int32_t K = 0; K < TimeDisplayTraceCount; ++K) {
     const TTraceSpec& Row = TimeDisplayTraces[static_cast<size_t>(K)];
     if (Row.Selected(FControls)) TimeDisplay.PlotTrace(Trace[static_cast<size_t>(K)], Row.Color);
+  }
+}
+
+void TTimeDisplayPanel::RefreshWhenRead() {
+  FPending.Stamp = FTimeStrings.DateTimeStamp();
+  for (size_t K = 0; K < Trace.size(); ++K) {
+    FPending.Selected[K] = TimeDisplayTraces[K].Selected(FControls);
+    if (FPending.Selected[K]) FPending.Trace[K] = Trace[K];  // reuses the copy's storage
+  }
+  FForm.DrawWhenRead([this] { DrawPendingRefresh(); });
+}
+
+void TTimeDisplayPanel::DrawPendingRefresh() {
+  DrawEmpty(FPending.Stamp);
+  for (size_t K = 0; K < Trace.size(); ++K) {
+    if (FPending.Selected[K]) TimeDisplay.PlotTrace(FPending.Trace[K], TimeDisplayTraces[K].Color);
   }
 }
 
@@ -60,11 +85,11 @@ void TTimeDisplayPanel::TimeDisplay_Update_ARim1Diff_Mag() {
 }
 
 void TTimeDisplayPanel::TimeDisplay_Update_Fast() {
-  if (ShiftAndStore(TTraceUpdate::Fast)) TimeDisplay_Refresh();
+  if (ShiftAndStore(TTraceUpdate::Fast)) RefreshWhenRead();
 }
 
 void TTimeDisplayPanel::TimeDisplay_Update_Slow() {
-  if (ShiftAndStore(TTraceUpdate::Slow)) TimeDisplay_Refresh();
+  if (ShiftAndStore(TTraceUpdate::Slow)) RefreshWhenRead();
 }
 
 void TTimeDisplayPanel::TimerEverySecondTimer() {

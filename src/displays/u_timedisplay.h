@@ -9,9 +9,15 @@
 // synchronised to (time_display_traces.h holds the table). The owner hands in the canvas, the
 // selecting controls, the process image, the time strings and the logs, and connects the
 // buttons and the timer to the handlers below.
+//
+// The fast and slow updates do not draw at once: they leave the canvas the drawing they would
+// have made (the time stamp, the selected traces as they are at that moment), and the canvas
+// makes it when the window, a screenshot or the web face next reads the pixels. What is seen is
+// the same; a run at full speed that nobody watches skips the drawings no one would see.
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "displays/canvas.h"
 #include "displays/time_display_traces.h"
@@ -32,6 +38,9 @@ class TTimeDisplayPanel {
  public:
   TTimeDisplayPanel(TCanvas& Form, const TTimeDisplayControls& Controls, const TProcessImage& Image,
                     const TTimeStrings& TimeStrings, const TLogging& Logging);
+  ~TTimeDisplayPanel();
+  TTimeDisplayPanel(const TTimeDisplayPanel&) = delete;
+  TTimeDisplayPanel& operator=(const TTimeDisplayPanel&) = delete;
 
   TScope TimeDisplay;
   bool TimeDisplayIsInitialized = false;
@@ -51,9 +60,9 @@ class TTimeDisplayPanel {
   void TimeDisplay_Update_TCenterDiff_Cap();
   void TimeDisplay_Update_TRim1Diff_Mag();
   void TimeDisplay_Update_ARim1Diff_Mag();
-  // Sample Trace8 .. Trace11, then TimeDisplay_Refresh.
+  // Sample Trace8 .. Trace11, then TimeDisplay_Refresh as of now, drawn when next read.
   void TimeDisplay_Update_Fast();
-  // Sample Trace0 .. Trace3, then TimeDisplay_Refresh.
+  // Sample Trace0 .. Trace3, then TimeDisplay_Refresh as of now, drawn when next read.
   void TimeDisplay_Update_Slow();
 
   // Every second: counts towards the next slow sample of the selected time scale.
@@ -67,6 +76,19 @@ class TTimeDisplayPanel {
   // Shifts the traces of one routine (indices 2 .. NPoints - 1 take the sample to their right)
   // and stores their newest samples at NPoints.
   bool ShiftAndStore(TTraceUpdate Group);
+  // The frame, grid and time stamp of TimeDisplay_Init, with the given stamp.
+  void DrawEmpty(const std::string& Stamp);
+  // Leaves the canvas a TimeDisplay_Refresh as of now, for its next read.
+  void RefreshWhenRead();
+  void DrawPendingRefresh();
+
+  // A refresh asked for and not yet drawn: its time stamp and the traces it draws.
+  struct TPendingRefresh {
+    std::string Stamp;
+    std::array<bool, TimeDisplayTraceCount> Selected{};
+    std::array<TTrace, TimeDisplayTraceCount> Trace;
+  };
+  TPendingRefresh FPending;
 
   TCanvas& FForm;
   TTimeDisplayControls FControls;

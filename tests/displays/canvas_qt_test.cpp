@@ -8,6 +8,8 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "displays/canvas_qt.h"
 #include "displays/files_in.h"
@@ -142,6 +144,66 @@ TEST_F(CanvasTest, ReportsTheFirstChangeAfterEachLook) {
   EXPECT_EQ(Calls, 1);
   Canvas.LineTo(9, 9);
   EXPECT_EQ(Calls, 2);
+}
+
+TEST_F(CanvasTest, APutOffDrawingIsMadeOnceAtTheNextReadWithThePenPutBack) {
+  int Changes = 0;
+  int Draws = 0;
+  Canvas.OnChanged = [&Changes] { ++Changes; };
+  const auto RedBlock = [this, &Draws] {
+    ++Draws;
+    Canvas.SetPenColor(clRed);
+    Canvas.SetBrushColor(clRed);
+    Canvas.SetPenWidth(3);
+    Canvas.Rectangle(10, 10, 20, 20);
+    Canvas.MoveTo(50, 50);
+  };
+  Canvas.SetPenColor(Blue);
+  Canvas.MoveTo(1, 2);
+  Canvas.DrawWhenRead(RedBlock);
+  EXPECT_EQ(Changes, 1) << "the window must hear of a drawing to come";
+  EXPECT_EQ(Draws, 0);
+
+  // Each way of reading makes the drawing first.
+  const struct {
+    const char* Name;
+    std::function<TColor(TQtCanvas&)> Read;
+  } Reads[] = {
+      {"pixel", [](TQtCanvas& C) { return C.Pixel(15, 15); }},
+      {"image", [](TQtCanvas& C) { return static_cast<TColor>(C.Image().pixel(15, 15) & 0xFFFFFF); }},
+      {"png",
+       [](TQtCanvas& C) {
+         TTempDir Dir;
+         const std::string File = Dir.Str() + "shot.png";
+         C.SaveRectToPng(15, 15, 16, 16, 1, 1, File);
+         return static_cast<TColor>(QImage(QString::fromStdString(File)).pixel(0, 0) & 0xFFFFFF);
+       }},
+  };
+  for (const auto& R : Reads) {
+    SCOPED_TRACE(R.Name);
+    Canvas.SetBrushColor(SkyBlue);
+    Canvas.SetPenStyle(TPenStyle::psClear);
+    Canvas.Rectangle(0, 0, 200, 100);
+    Canvas.SetPenStyle(TPenStyle::psSolid);
+    Draws = 0;
+    Canvas.DrawWhenRead(RedBlock);
+    EXPECT_EQ(R.Read(Canvas), clRed);
+    EXPECT_EQ(Canvas.Pixel(15, 15), clRed);
+    EXPECT_EQ(Draws, 1) << "drawn once, not at every read";
+    EXPECT_EQ(Canvas.PenColor(), Blue);
+    EXPECT_EQ(Canvas.PenWidth(), 1);
+    EXPECT_EQ(Canvas.PenPos(), (TPoint{1, 2}));
+  }
+
+  // A later drawing replaces one not yet made; an empty one cancels it.
+  Draws = 0;
+  Canvas.DrawWhenRead(RedBlock);
+  Canvas.DrawWhenRead([this] { Canvas.Rectangle(30, 30, 40, 40); });
+  EXPECT_EQ(Canvas.Pixel(30, 30), Blue);  // outlined with the pen the drawing found
+  EXPECT_EQ(Draws, 0);
+  Canvas.DrawWhenRead([this] { Canvas.Rectangle(60, 60, 70, 70); });
+  Canvas.DrawWhenRead(nullptr);
+  EXPECT_EQ(Canvas.Pixel(60, 60), SkyBlue);
 }
 
 class CanvasPngTest : public CanvasTest {

@@ -272,6 +272,64 @@ TEST_F(TimeDisplayTest, PassDifferencesAppearAtTheNextRefreshFastUpdatesRepaintA
   EXPECT_EQ(Canvas.Pixel(504, 140), Aqua);
 }
 
+// A window that looks after every step and one that looks only at the end see the same display:
+// an update leaves the drawing it would have made, not one made from what came after it.
+TEST(TimeDisplayWhenReadTest, AnUnwatchedDisplayShowsWhatAWatchedOneShows) {
+  const std::vector<std::function<void(TTimeDisplayRig&)>> Steps = {
+      [](TTimeDisplayRig& R) {
+        for (TCheckBox* B : R.ShowBoxes()) B->SetChecked(B == &R.CbxShowAC_Mag || B == &R.CbxShowPrecessionAngle);
+        R.Panel.TimeDisplay_Init();
+      },
+      [](TTimeDisplayRig& R) {
+        R.RBMemoShowTDiffCenter_Mag.SetChecked(true);
+        R.Image.APeakCenter_Mag = 1040;
+        R.Image.UseMinimalDriveCurrent = true;
+        R.Panel.TimeDisplay_Update_Fast();
+      },
+      [](TTimeDisplayRig& R) {  // a pass difference after the update: shown at the next one
+        R.Image.TPassCenterDiff_Mag = 100;
+        R.Panel.TimeDisplay_Update_TCenterDiff_Mag();
+      },
+      [](TTimeDisplayRig& R) {  // a new choice of traces: shown at the next update
+        R.CbxShowAC_Mag.SetChecked(false);
+        R.Clock.Set(TLocalTime{2026, 1, 1, 15, 0, 0, 0});
+      },
+      [](TTimeDisplayRig& R) {
+        R.Image.PrecessionAngle_Degrees = 45;
+        R.Panel.TimeDisplay_Update_Slow();
+        R.Clock.Set(TLocalTime{2026, 1, 1, 16, 0, 0, 0});  // the stamp is the update's
+      },
+      [](TTimeDisplayRig& R) {
+        R.Image.TPassCenterDiff_Mag = -50;
+        R.Panel.TimeDisplay_Update_TCenterDiff_Mag();
+        R.CbxShowAC_Mag.SetChecked(true);
+      },
+  };
+  TTimeDisplayRig Watched;
+  TTimeDisplayRig Unwatched;
+  for (size_t K = 0; K < Steps.size(); ++K) {
+    Steps[K](Watched);
+    static_cast<void>(Watched.Canvas.Image());
+    Steps[K](Unwatched);
+  }
+  EXPECT_TRUE(Watched.Canvas.Image() == Unwatched.Canvas.Image());
+  // The slow update drew the first pass difference (up to row 65) but not the second (down to
+  // row 215), and no longer the amplitude.
+  EXPECT_EQ(Unwatched.Canvas.Pixel(504, 140), clYellow);
+  EXPECT_EQ(Unwatched.Canvas.Pixel(504, 200), clBlack);
+}
+
+TEST_F(TimeDisplayTest, AnInitDropsARefreshNotYetDrawn) {
+  Panel.TimeDisplay_Init();
+  Image.APeakCenter_Mag = 1040;  // 100: row 65
+  Panel.TimeDisplay_Update_Fast();
+  Panel.TimeDisplay_Init();
+  EXPECT_EQ(Canvas.Pixel(504, 140), clBlack);
+  EXPECT_EQ(Panel.Trace[8][Newest], 100);
+  Panel.TimeDisplay_Update_Fast();
+  EXPECT_EQ(Canvas.Pixel(504, 90), Aqua);  // the level line of the two samples of 100
+}
+
 TEST_F(TimeDisplayTest, DrawsExactlyTheSelectedTracesInTheirColours) {
   // Per trace: its colour and how to select it alone.
   const struct {
