@@ -20,6 +20,10 @@ class TNullCanvas final : public TCanvas {
   void LineTo(int32_t X, int32_t Y) override { FPen = {X, Y}; }
   void TextOut(int32_t, int32_t, std::string_view) override {}
   void SaveRectToPng(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const std::string&) override {}
+  // Drawn at once, so the harnesses run the drawing code that a window would run when it looks.
+  void DrawWhenRead(std::function<void()> Draw) override {
+    if (Draw) Draw();
+  }
 
  private:
   TColor FPenColor = 0;
