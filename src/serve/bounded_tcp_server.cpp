@@ -13,6 +13,7 @@ namespace {
 
 constexpr int SweepMs = 50;
 constexpr int LingerMs = 2000;
+constexpr int ListenBacklog = 256;
 constexpr int KernelReceiveBuffer = 32 * 1024;  // a closing connection whose client does not close is then cut
 
 // The order in which served connections give way to a waiting client: a close already under way,
@@ -27,8 +28,11 @@ int GiveWayRank(const TServedConnection& C) {
 
 TBoundedTcpServer::TBoundedTcpServer(const TServeLimits& Limits, QObject* Parent)
     : QTcpServer(Parent), FLimits(Limits), FSweep(new QTimer(this)), FGiveWayTimer(new QTimer(this)) {
-  // One accepted connection waits its turn; the rest stay in the kernel's queue.
+  // One accepted connection waits its turn; the rest stay in the kernel's queue. The queue is
+  // long enough for a crowd: when it overflows, the kernel drops the clients' connection
+  // requests and they come back only after a second or more.
   setMaxPendingConnections(1);
+  setListenBacklogSize(ListenBacklog);
   if (FLimits.Security) FAuth = std::make_unique<TBasicAuth>(*FLimits.Security);
   FPasswordChecks = std::make_unique<TTokenBucket>(FLimits.PasswordChecksPerSecond, FLimits.PasswordCheckBurst);
   connect(FSweep, &QTimer::timeout, this, &TBoundedTcpServer::Sweep);
@@ -116,7 +120,7 @@ void TBoundedTcpServer::Sweep() {
     const bool Closing = C->State() == TServedConnection::TState::Closing;
     const int Limit = Closing                                      ? LingerMs
                       : C->RequestUnderWay() || C->Requests() == 0 ? FLimits.HeadTimeoutMs
-                      : Full                                       ? FLimits.IdleAtCapacityMs
+                      : Full && !C->HasUnreadBytes()               ? FLimits.IdleAtCapacityMs
                                                                    : FLimits.HeadTimeoutMs;
     if (Age >= Limit) C->TimedOut();
   }
@@ -135,6 +139,12 @@ void TBoundedTcpServer::GiveWayIfWaiting() {
     const int64_t Age = Now - C->PhaseStartMs();
     if (!Closing && Age < FLimits.GiveWayAfterMs) {
       Soonest = std::min(Soonest, FLimits.GiveWayAfterMs - Age);
+      continue;
+    }
+    // What a client sent while this thread was busy is read before it may be taken for silence:
+    // a whole request waiting unread must not be cut off unanswered.
+    if (!Closing && C->HasUnreadBytes()) {
+      Soonest = std::min<int64_t>(Soonest, 1);
       continue;
     }
     if (!Closing && C->Requests() > 0 && !C->RequestUnderWay() && C->Socket().bytesToWrite() > 0) continue;

@@ -5,7 +5,8 @@
 // - slots are shared: while a client waits, a served connection without a request under way
 //   (idle between requests, or a head still coming after GiveWayAfterMs) gives way, the next
 //   answer of a kept-alive connection says "Connection: close", and at capacity an idle
-//   kept-alive connection is closed after IdleAtCapacityMs;
+//   kept-alive connection is closed after IdleAtCapacityMs; a connection whose client's bytes
+//   wait unread (the thread was busy) is read first, never cut off as silent;
 // - a request head of at most MaxHeadBytes, empty lines before the request line included, else
 //   "431" (or "400" for empty lines alone) and the close; a body larger than that gets "413"
 //   (nothing here takes a body);

@@ -1,5 +1,6 @@
 #include "serve/served_connection.h"
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <QSslSocket>
@@ -26,6 +27,13 @@ TServedConnection::TServedConnection(TBoundedTcpServer& Server, QTcpSocket& Sock
     if (FState != TState::Gone && FSocket.bytesToWrite() == 0 && FSocket.bytesAvailable() > 0) Arrived();
   });
   connect(&FSocket, &QTcpSocket::disconnected, this, &TServedConnection::Finish);
+}
+
+bool TServedConnection::HasUnreadBytes() const {
+  if (FSocket.bytesAvailable() > 0) return true;
+  const qintptr Descriptor = FSocket.socketDescriptor();
+  int InKernel = 0;
+  return Descriptor >= 0 && ::ioctl(static_cast<int>(Descriptor), FIONREAD, &InKernel) == 0 && InKernel > 0;
 }
 
 void TServedConnection::StartServing() {

@@ -23,6 +23,9 @@ class TServedConnection : public QObject {
   // Bytes of a head (or a body) under way: a request has begun and not been answered.
   bool RequestUnderWay() const { return FLeading > 0 || !FHead.isEmpty() || FBodyLeft > 0; }
   int64_t Requests() const { return FRequests; }
+  // Bytes the client sent that are not yet read into a head: in the socket's buffer, or still in
+  // the kernel's while the server's thread was busy. Such a client is not silent.
+  bool HasUnreadBytes() const;
   // When the present phase began: the connection's start, the end of the previous head, the close.
   int64_t PhaseStartMs() const { return FPhaseStartMs; }
 
