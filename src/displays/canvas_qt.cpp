@@ -94,18 +94,9 @@ void TQtCanvas::DrawWhenRead(std::function<void()> Draw) {
 void TQtCanvas::DrawPending() {
   if (!FPending) return;
   const std::function<void()> Draw = std::exchange(FPending, nullptr);
-  const TColor PenColor = FPenColor, BrushColor = FBrushColor, FontColor = FFontColor;
-  const int32_t PenWidth = FPenWidth, FontSize = FFontSize;
-  const TPenStyle PenStyle = FPenStyle;
-  const TPoint PenPos = FPenPos;
+  const TTools Tools = FTools;
   Draw();
-  FPenColor = PenColor;
-  FBrushColor = BrushColor;
-  FFontColor = FontColor;
-  FPenWidth = PenWidth;
-  FFontSize = FontSize;
-  FPenStyle = PenStyle;
-  FPenPos = PenPos;
+  FTools = Tools;
 }
 
 void TQtCanvas::Changed() {
@@ -135,21 +126,21 @@ void TQtCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
   const int64_t T = std::min(Y1, Y2);
   const int64_t B = std::max(Y1, Y2);
   if (L == R || T == B) return;
-  FillBlock(L, T, R, B, FBrushColor);
-  if (FPenStyle == TPenStyle::psSolid) {
-    const int64_t W = FPenWidth;
-    FillBlock(L, T, R, T + W, FPenColor);
-    FillBlock(L, B - W, R, B, FPenColor);
-    FillBlock(L, T, L + W, B, FPenColor);
-    FillBlock(R - W, T, R, B, FPenColor);
+  FillBlock(L, T, R, B, FTools.BrushColor);
+  if (FTools.PenStyle == TPenStyle::psSolid) {
+    const int64_t W = FTools.PenWidth;
+    FillBlock(L, T, R, T + W, FTools.PenColor);
+    FillBlock(L, B - W, R, B, FTools.PenColor);
+    FillBlock(L, T, L + W, B, FTools.PenColor);
+    FillBlock(R - W, T, R, B, FTools.PenColor);
   }
   Changed();
 }
 
 void TQtCanvas::LineTo(int32_t X, int32_t Y) {
-  const TPoint From = FPenPos;
-  FPenPos = {X, Y};
-  if (FPenStyle == TPenStyle::psClear) return;
+  const TPoint From = FTools.PenPos;
+  FTools.PenPos = {X, Y};
+  if (FTools.PenStyle == TPenStyle::psClear) return;
   DrawLine(From.X, From.Y, X, Y);
   Changed();
 }
@@ -172,17 +163,17 @@ void TQtCanvas::DrawLine(int64_t X0, int64_t Y0, int64_t X1, int64_t Y1) {
   const int64_t Sy = Y0 < Y1 ? 1 : -1;
   int64_t Err = Dx + Dy;
 
-  const QRgb Value = ToRgb(FPenColor);
+  const QRgb Value = ToRgb(FTools.PenColor);
   uchar* Bits = FImage->bits();
   const qsizetype Stride = FImage->bytesPerLine();
-  const int64_t W = FPenWidth;
+  const int64_t W = FTools.PenWidth;
   const int64_t Back = (W - 1) / 2;
 
   while (X0 != X1 || Y0 != Y1) {
     if (W == 1) {
       if (X0 >= 0 && Y0 >= 0 && X0 < FWidth && Y0 < FHeight) reinterpret_cast<QRgb*>(Bits + Y0 * Stride)[X0] = Value;
     } else {
-      FillBlock(X0 - Back, Y0 - Back, X0 - Back + W, Y0 - Back + W, FPenColor);
+      FillBlock(X0 - Back, Y0 - Back, X0 - Back + W, Y0 - Back + W, FTools.PenColor);
     }
     const int64_t E2 = 2 * Err;
     if (E2 >= Dy) {
@@ -201,7 +192,7 @@ void TQtCanvas::TextOut(int32_t X, int32_t Y, std::string_view Text) {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
   if (X < -TextReach || Y < -TextReach || X > FWidth || Y > FHeight) return;
 
-  const double Pixels = std::nearbyint(std::clamp(FFontSize, 1, 1000) * 96.0 / 72.0);
+  const double Pixels = std::nearbyint(std::clamp(FTools.FontSize, 1, 1000) * 96.0 / 72.0);
   const int32_t FontPixels = std::max(1, static_cast<int32_t>(Pixels));
   if (!FFont || FontPixels != FFontPixels) {
     FFont = std::make_unique<QFont>(QString::fromLatin1(FamilySans));
@@ -212,9 +203,10 @@ void TQtCanvas::TextOut(int32_t X, int32_t Y, std::string_view Text) {
 
   const QString S = QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
   QPainter Painter(FImage.get());
-  Painter.fillRect(QRect(X, Y, FFontMetrics->horizontalAdvance(S), FFontMetrics->height()), QColor(ToRgb(FBrushColor)));
+  Painter.fillRect(QRect(X, Y, FFontMetrics->horizontalAdvance(S), FFontMetrics->height()),
+                   QColor(ToRgb(FTools.BrushColor)));
   Painter.setFont(*FFont);
-  Painter.setPen(QColor(ToRgb(FFontColor)));
+  Painter.setPen(QColor(ToRgb(FTools.FontColor)));
   Painter.drawText(X, Y + FFontMetrics->ascent(), S);
   Painter.end();
   Changed();

@@ -36,19 +36,21 @@ class TQtCanvas final : public TCanvas {
   // The RGB colour of a pixel; black outside the surface.
   TColor Pixel(int32_t X, int32_t Y);
 
-  void SetPenColor(TColor Color) override { FPenColor = Color & 0xFFFFFF; }
-  void SetPenWidth(int32_t Width) override { FPenWidth = Width < 1 ? 1 : (Width > MaxPenWidth ? MaxPenWidth : Width); }
-  void SetPenStyle(TPenStyle Style) override { FPenStyle = Style; }
-  void SetBrushColor(TColor Color) override { FBrushColor = Color & 0xFFFFFF; }
-  void SetFontColor(TColor Color) override { FFontColor = Color & 0xFFFFFF; }
-  void SetFontSize(int32_t Points) override { FFontSize = Points; }
+  void SetPenColor(TColor Color) override { FTools.PenColor = Color & 0xFFFFFF; }
+  void SetPenWidth(int32_t Width) override {
+    FTools.PenWidth = Width < 1 ? 1 : (Width > MaxPenWidth ? MaxPenWidth : Width);
+  }
+  void SetPenStyle(TPenStyle Style) override { FTools.PenStyle = Style; }
+  void SetBrushColor(TColor Color) override { FTools.BrushColor = Color & 0xFFFFFF; }
+  void SetFontColor(TColor Color) override { FTools.FontColor = Color & 0xFFFFFF; }
+  void SetFontSize(int32_t Points) override { FTools.FontSize = Points; }
 
-  TColor PenColor() const override { return FPenColor; }
-  int32_t PenWidth() const override { return FPenWidth; }
-  TPoint PenPos() const override { return FPenPos; }
+  TColor PenColor() const override { return FTools.PenColor; }
+  int32_t PenWidth() const override { return FTools.PenWidth; }
+  TPoint PenPos() const override { return FTools.PenPos; }
 
   void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override;
-  void MoveTo(int32_t X, int32_t Y) override { FPenPos = {X, Y}; }
+  void MoveTo(int32_t X, int32_t Y) override { FTools.PenPos = {X, Y}; }
   void LineTo(int32_t X, int32_t Y) override;
   void TextOut(int32_t X, int32_t Y, std::string_view Text) override;
   void SaveRectToPng(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t Width, int32_t Height,
@@ -65,17 +67,22 @@ class TQtCanvas final : public TCanvas {
   int32_t FWidth;
   int32_t FHeight;
   std::unique_ptr<QImage> FImage;
-  std::unique_ptr<QFont> FFont;  // the font of FFontSize, made at the first text
+  std::unique_ptr<QFont> FFont;  // the font of FTools.FontSize, made at the first text
   std::unique_ptr<QFontMetrics> FFontMetrics;
   int32_t FFontPixels = 0;
 
-  TColor FPenColor = clBlack;
-  int32_t FPenWidth = 1;
-  TPenStyle FPenStyle = TPenStyle::psSolid;
-  TColor FBrushColor = clWhite;
-  TColor FFontColor = clBlack;
-  int32_t FFontSize = 10;
-  TPoint FPenPos;
+  // The pen, brush and font that the drawing calls use; a drawing put off until a read gets them
+  // put back afterwards.
+  struct TTools {
+    TColor PenColor = clBlack;
+    int32_t PenWidth = 1;
+    TPenStyle PenStyle = TPenStyle::psSolid;
+    TColor BrushColor = clWhite;
+    TColor FontColor = clBlack;
+    int32_t FontSize = 10;
+    TPoint PenPos;
+  };
+  TTools FTools;
   bool FChangeSignalled = false;
   std::function<void()> FPending;
 };

@@ -31,28 +31,34 @@ void TTimeDisplayPanel::TimeDisplay_Init() {
   DrawEmpty(FTimeStrings.DateTimeStamp());
 }
 
+TTimeDisplayPanel::TTraceChoice TTimeDisplayPanel::SelectedTraces() const {
+  TTraceChoice Chosen{};
+  for (size_t K = 0; K < Chosen.size(); ++K) Chosen[K] = TimeDisplayTraces[K].Selected(FControls);
+  return Chosen;
+}
+
+void TTimeDisplayPanel::PlotTraces(const std::array<TTrace, TimeDisplayTraceCount>& Traces,
+                                   const TTraceChoice& Chosen) {
+  for (size_t K = 0; K < Traces.size(); ++K)
+    if (Chosen[K]) TimeDisplay.PlotTrace(Traces[K], TimeDisplayTraces[K].Color);
+}
+
 void TTimeDisplayPanel::TimeDisplay_Refresh() {
   TimeDisplay_Init();
-  for (int32_t K = 0; K < TimeDisplayTraceCount; ++K) {
-    const TTraceSpec& Row = TimeDisplayTraces[static_cast<size_t>(K)];
-    if (Row.Selected(FControls)) TimeDisplay.PlotTrace(Trace[static_cast<size_t>(K)], Row.Color);
-  }
+  PlotTraces(Trace, SelectedTraces());
 }
 
 void TTimeDisplayPanel::RefreshWhenRead() {
   FPending.Stamp = FTimeStrings.DateTimeStamp();
-  for (size_t K = 0; K < Trace.size(); ++K) {
-    FPending.Selected[K] = TimeDisplayTraces[K].Selected(FControls);
+  FPending.Selected = SelectedTraces();
+  for (size_t K = 0; K < Trace.size(); ++K)
     if (FPending.Selected[K]) FPending.Trace[K] = Trace[K];  // reuses the copy's storage
-  }
   FForm.DrawWhenRead([this] { DrawPendingRefresh(); });
 }
 
 void TTimeDisplayPanel::DrawPendingRefresh() {
   DrawEmpty(FPending.Stamp);
-  for (size_t K = 0; K < Trace.size(); ++K) {
-    if (FPending.Selected[K]) TimeDisplay.PlotTrace(FPending.Trace[K], TimeDisplayTraces[K].Color);
-  }
+  PlotTraces(FPending.Trace, FPending.Selected);
 }
 
 bool TTimeDisplayPanel::ShiftAndStore(TTraceUpdate Group) {

@@ -78,6 +78,11 @@ class TTimeDisplayPanel {
   bool ShiftAndStore(TTraceUpdate Group);
   // The frame, grid and time stamp of TimeDisplay_Init, with the given stamp.
   void DrawEmpty(const std::string& Stamp);
+  using TTraceChoice = std::array<bool, TimeDisplayTraceCount>;
+  // Which traces the controls select now.
+  TTraceChoice SelectedTraces() const;
+  // Draws the chosen ones of Traces in table order, each in its colour.
+  void PlotTraces(const std::array<TTrace, TimeDisplayTraceCount>& Traces, const TTraceChoice& Chosen);
   // Leaves the canvas a TimeDisplay_Refresh as of now, for its next read.
   void RefreshWhenRead();
   void DrawPendingRefresh();
@@ -85,7 +90,7 @@ class TTimeDisplayPanel {
   // A refresh asked for and not yet drawn: its time stamp and the traces it draws.
   struct TPendingRefresh {
     std::string Stamp;
-    std::array<bool, TimeDisplayTraceCount> Selected{};
+    TTraceChoice Selected{};
     std::array<TTrace, TimeDisplayTraceCount> Trace;
   };
   TPendingRefresh FPending;
