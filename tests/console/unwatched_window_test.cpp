@@ -37,8 +37,10 @@ TEST(UnwatchedWindow, ShowsAtTheEndWhatAWatchedWindowShows) {
   // Not an empty display: the strip chart holds traces over its black plot area.
   int Drawn = 0;
   for (int X = 10; X < 500; ++X)
-    for (int Y = 25; Y < 330; ++Y)
-      if ((Unseen.pixel(X, Y) & 0xFFFFFF) != 0 && (Unseen.pixel(X, Y) & 0xFFFFFF) != 0xFFFFFF) ++Drawn;
+    for (int Y = 25; Y < 330; ++Y) {
+      const TColor Color = Unseen.pixel(X, Y) & 0xFFFFFF;
+      if (Color != clBlack && Color != clWhite) ++Drawn;
+    }
   EXPECT_GT(Drawn, 100);
 }
 
