@@ -48,7 +48,7 @@ bool RowHasEllipse(const TSwingRow& Row) {
 
 }  // namespace
 
-TAnisotropyFit FitAnisotropy(std::span<const TSwingRow> Rows) {
+TAnisotropyFit FitAnisotropy(std::span<const TSwingRow> Rows, std::span<const TStalledSpan> Stalls) {
   constexpr double Rad = std::numbers::pi / 180.0;
   TAnisotropyFit Fit;
   if (Rows.empty()) {
@@ -57,7 +57,7 @@ TAnisotropyFit FitAnisotropy(std::span<const TSwingRow> Rows) {
   }
   std::vector<TBlockProducts> Blocks;
   const TSwingRow& Origin = Rows.front();
-  for (const TRowBlock& Block : SplitSwingRows(Rows, AnisotropyBlockSeconds)) {
+  for (const TRowBlock& Block : SplitSwingRows(Rows, AnisotropyBlockSeconds, TStallMask(Stalls))) {
     TBlockMoments Moments;
     bool Started = false;
     double T0 = 0, B0 = 0, LastT = 0;

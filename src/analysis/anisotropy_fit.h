@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 
+#include "analysis/suspension_figures.h"
 #include "logging/swing_row.h"
 
 // Blocks of half an hour: long against the swings' correlation, short against the plane's turn.
@@ -42,6 +43,8 @@ struct TAnisotropyFit {
   double PushMmPerHourStdErr = 0;
 };
 
-// The records in time order; settling swings are left out, and records without an angle, axes or
-// a period are skipped. The coverage of azimuths is the caller's to check.
-TAnisotropyFit FitAnisotropy(std::span<const TSwingRow> Rows);
+// The records in time order; settling swings and the swings of the stalls (in time order) are left
+// out, and records without an angle, axes or a period are skipped. A stall's half hours would all
+// tell the one steady ellipse of its azimuth, and weigh in the fit as the turning ones do not.
+// The coverage of azimuths is the caller's to check.
+TAnisotropyFit FitAnisotropy(std::span<const TSwingRow> Rows, std::span<const TStalledSpan> Stalls = {});

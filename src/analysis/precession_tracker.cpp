@@ -24,6 +24,7 @@ void TPrecessionTracker::Start(double StartS) {
   FSwings = 0;
   FUnwrapper.Reset();
   FPlot.clear();
+  FStall.Reset();
   for (TSpanBlocks& S : FSpans) S.Clear();
 }
 
@@ -35,9 +36,10 @@ bool TPrecessionTracker::Accepts(double TimeS) const {
   return std::fabs(T) <= 1e11;
 }
 
-void TPrecessionTracker::AddSwing(const TSwingSample& Swing, double LatitudeDeg) {
-  if (!Accepts(Swing.TimeS) || !std::isfinite(Swing.AngleDeg)) return;
-  AddToSpans(FUnwrapper.Next(Swing, FStartS, FoucaultRateDegPerHour(LatitudeDeg)));
+TStallChange TPrecessionTracker::AddSwing(const TSwingSample& Swing, double LatitudeDeg) {
+  if (!Accepts(Swing.TimeS) || !std::isfinite(Swing.AngleDeg)) return TStallChange::None;
+  const double Foucault = FoucaultRateDegPerHour(LatitudeDeg);
+  return AddToSpans(FUnwrapper.Next(Swing, FStartS, Foucault), Foucault);
 }
 
 void TPrecessionTracker::AddSwing(double TimeS, double AngleDeg, double AiryDegPerHour) {
@@ -45,30 +47,41 @@ void TPrecessionTracker::AddSwing(double TimeS, double AngleDeg, double AiryDegP
   TSwingSample Swing;
   Swing.TimeS = TimeS;
   Swing.AngleDeg = AngleDeg;
-  TBlockSwing B = FUnwrapper.Next(Swing, FStartS, UnknownFigure);
-  B.AiryDegPerHour = AiryDegPerHour;
-  AddToSpans(B);
+  Swing.AiryDegPerHour = AiryDegPerHour;
+  AddToSpans(FUnwrapper.Next(Swing, FStartS, UnknownFigure), UnknownFigure);
 }
 
-void TPrecessionTracker::AddToSpans(const TBlockSwing& Swing) {
+TStallChange TPrecessionTracker::AddToSpans(const TBlockSwing& Swing, double FoucaultDegPerHour) {
   const double T = Swing.TimeS;
   FLastS = T;
   FLastSettling = Swing.Settling;
   ++FSwings;
   for (TSpanBlocks& S : FSpans) S.Add(Swing);
-  FPlot.push_back({T, Swing.UnwrappedDeg});
+  FPlot.push_back({T,
+                   Swing.UnwrappedDeg,
+                   {static_cast<float>(Swing.AiryTurnDeg), static_cast<float>(Swing.SupportCosTurnH),
+                    static_cast<float>(Swing.SupportSinTurnH)}});
   while (!FPlot.empty() && FPlot.front().TimeS <= T - PlotSeconds) FPlot.pop_front();
+  return FStall.Add(T, Swing.UnwrappedDeg, Swing.MinorMm, Swing.Settling, FoucaultDegPerHour);
 }
 
 void TPrecessionTracker::Fill(TPrecessionFigures& Figures, double LatitudeDeg, double AxisResolutionMm) const {
   Figures.LatitudeDeg = std::isfinite(LatitudeDeg) ? LatitudeDeg : UnknownFigure;
   Figures.FoucaultDegPerHour = FoucaultRateDegPerHour(LatitudeDeg);
-  for (int S = 0; S < PrecessionSpanCount; ++S) {
+  // The since-talk span first: its ellipse factor is the prior of the shorter spans, whose
+  // ellipse may hardly vary.
+  TEllipseTerms Prior;
+  bool HavePrior = false;
+  for (const int S : {SpanSinceTalk, Span1h, Span6h, Span24h}) {
     // A sliding span is as long as its length once talking has lasted that long; the since-talk
     // span as long as talking has lasted.
     const double Length = SpanSeconds[S] > 0 ? SpanSeconds[S] : FLastS;
-    const TPrecessionSpanFigures F =
-        FiguresFromBlocks(FSpans[S].Blocks(), LatitudeDeg, Length, FLastSettling, AxisResolutionMm);
+    const TPrecessionSpanFigures F = FiguresFromBlocks(FSpans[S].Blocks(), LatitudeDeg, Length, FLastSettling,
+                                                       AxisResolutionMm, HavePrior ? &Prior : nullptr);
+    if (S == SpanSinceTalk && F.Published() && F.EllipseTerms.Known()) {
+      Prior = F.EllipseTerms;
+      HavePrior = true;
+    }
     Figures.Spans[S] = F;
     Figures.Measured[S] = F.Measured;
     TSpanLaws& L = Figures.Laws[S];
@@ -86,4 +99,10 @@ void TPrecessionTracker::Fill(TPrecessionFigures& Figures, double LatitudeDeg, d
   Figures.ExpectedStdErrDegPerHour = Hour.ExpectedStdErrDegPerHour;
   Figures.DeviationSigma = Hour.DeviationSigma;
   Figures.Consistent = Hour.Consistent;
+  const TStall& Stall = FStall.Current();
+  Figures.Stalled = FStall.Stalled();
+  Figures.StallAzimuthDeg = Figures.Stalled ? Stall.AzimuthDeg : UnknownFigure;
+  Figures.StallFromS = Figures.Stalled ? Stall.FromS : UnknownFigure;
+  Figures.StallHours = Figures.Stalled ? (FLastS - Stall.FromS) / 3600.0 : UnknownFigure;
+  Figures.StallMinorAxisMm = Figures.Stalled ? Stall.MinorAxisMm : UnknownFigure;
 }

@@ -6,16 +6,20 @@
 // as wide when it has too many. So a swing costs the same whether the run is an hour or a month
 // old, and the figures are those SpanFigures gives for the same swings.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 
 #include "analysis/precession_figures.h"
 #include "analysis/span_figures.h"
+#include "analysis/stall_watch.h"
 
 // One swing as the tracker keeps it for the plot of the last 24 hours.
 struct TTrackedSwing {
   double TimeS;     // seconds since talking started
   double AngleDeg;  // unwrapped swing-plane angle
+  // The ellipse's turns so far (Airy's, deg; the support's two, h), for the expected curve.
+  std::array<float, EllipseTermCount> Turns;
 };
 
 class TPrecessionTracker {
@@ -32,7 +36,8 @@ class TPrecessionTracker {
   // time, one earlier than the last, or one thousands of years away from the start, is not
   // counted; a settling swing is plotted but enters no fit and no Airy mean. The latitude serves
   // to unwrap across a gap in the records (NaN: across it as it comes).
-  void AddSwing(const TSwingSample& Swing, double LatitudeDeg);
+  // Says whether the swing plane stalled or moved again with this swing (see TStallWatch).
+  TStallChange AddSwing(const TSwingSample& Swing, double LatitudeDeg);
   // A swing record at TimeS with its swing-plane angle and Airy's rate from its own figures (NaN
   // when they give none), neither settling nor with a period: its Airy rate carries no resolution
   // uncertainty.
@@ -49,10 +54,13 @@ class TPrecessionTracker {
   uint64_t Swings() const { return FSwings; }
   // The swings of the last 24 hours, oldest first.
   const std::deque<TTrackedSwing>& Plot() const { return FPlot; }
+  // Whether the swing plane stands still, and the stalls since talking started (the tracker's
+  // seconds).
+  const TStallWatch& Stalls() const { return FStall; }
 
  private:
   bool Accepts(double TimeS) const;
-  void AddToSpans(const TBlockSwing& Swing);
+  TStallChange AddToSpans(const TBlockSwing& Swing, double FoucaultDegPerHour);
 
   bool FStarted = false;
   double FStartS = 0;
@@ -62,6 +70,7 @@ class TPrecessionTracker {
   TSwingUnwrapper FUnwrapper;
   TSpanBlocks FSpans[PrecessionSpanCount];
   std::deque<TTrackedSwing> FPlot;
+  TStallWatch FStall;
 };
 
 // The expected rate and the measured rate's deviation from it, in deg/h and in percent of the

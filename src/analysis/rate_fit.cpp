@@ -60,28 +60,43 @@ struct TNoiseParts {
   double Diffusion = 0;  // deg^2 per second
 };
 
-// Both parts fitted to the squared differences of the block residuals up to MaxLag blocks apart
-// (a variogram): E (r_c - r_b)^2 = White (1/N_b + 1/N_c) + Diffusion (t_c - t_b - (w_b + w_c) / 6).
+// One pair of block residuals up to MaxLag blocks apart, as the variogram takes it: the white
+// part's factor X = 1/N_b + 1/N_c, the wander's Z = t_c - t_b - (w_b + w_c) / 6, the squared
+// difference Y and the lag.
+struct TResidualPair {
+  double X, Z, Y, Lag;
+};
+
+std::vector<TResidualPair> ResidualPairs(const std::vector<TBlockResidual>& R, size_t MaxLag) {
+  std::vector<TResidualPair> Pairs;
+  Pairs.reserve(R.size() * MaxLag);
+  for (size_t B = 0; B < R.size(); ++B)
+    for (size_t C = B + 1; C < R.size() && C <= B + MaxLag; ++C) {
+      const double D = R[C].Residual - R[B].Residual;
+      Pairs.push_back({1 / R[B].N + 1 / R[C].N, std::max(0.0, R[C].T - R[B].T - (R[B].Span + R[C].Span) / 6), D * D,
+                       static_cast<double>(C - B)});
+    }
+  return Pairs;
+}
+
+// Both parts fitted to the squared differences of the block residuals (a variogram):
+// E (r_c - r_b)^2 = White (1/N_b + 1/N_c) + Diffusion (t_c - t_b - (w_b + w_c) / 6).
 // Previous (when given) weighs each squared difference by the inverse of its variance, 2 E^2,
 // and by the inverse of its lag (differences over a long lag overlap each other). WhiteOnly fits
 // the white part alone. DiffusionVariance (when given) receives the fitted diffusion's variance.
-TNoiseParts FitNoisePartsOnce(const std::vector<TBlockResidual>& R, size_t MaxLag, const TNoiseParts* Previous,
-                              bool WhiteOnly, double* DiffusionVariance) {
+TNoiseParts FitNoisePartsOnce(const std::vector<TResidualPair>& Pairs, const TNoiseParts* Previous, bool WhiteOnly,
+                              double* DiffusionVariance) {
   double Sxx = 0, Sxz = 0, Szz = 0, Sxy = 0, Szy = 0;
-  for (size_t B = 0; B < R.size(); ++B)
-    for (size_t C = B + 1; C < R.size() && C <= B + MaxLag; ++C) {
-      const double X = 1 / R[B].N + 1 / R[C].N;
-      const double Z = std::max(0.0, R[C].T - R[B].T - (R[B].Span + R[C].Span) / 6);
-      const double D = R[C].Residual - R[B].Residual;
-      const double Y = D * D;
-      double W = 1;
-      if (Previous) {
-        const double Expected = Previous->White * X + Previous->Diffusion * Z;
-        if (!(Expected > 0)) continue;
-        W = 1 / (2 * Expected * Expected * static_cast<double>(C - B));
-      }
-      Sxx += W * X * X, Sxz += W * X * Z, Szz += W * Z * Z, Sxy += W * X * Y, Szy += W * Z * Y;
+  for (const TResidualPair& P : Pairs) {
+    const double X = P.X, Z = P.Z, Y = P.Y;
+    double W = 1;
+    if (Previous) {
+      const double Expected = Previous->White * X + Previous->Diffusion * Z;
+      if (!(Expected > 0)) continue;
+      W = 1 / (2 * Expected * Expected * P.Lag);
     }
+    Sxx += W * X * X, Sxz += W * X * Z, Szz += W * Z * Z, Sxy += W * X * Y, Szy += W * Z * Y;
+  }
   TNoiseParts Parts;
   const double Det = Sxx * Szz - Sxz * Sxz;
   const bool Both = !WhiteOnly && Det > 1e-12 * Sxx * Szz;
@@ -103,14 +118,21 @@ TNoiseParts FitNoisePartsOnce(const std::vector<TBlockResidual>& R, size_t MaxLa
 
 TNoiseParts FitNoiseParts(const std::vector<TBlockResidual>& R) {
   // Short lags only: the line takes up much of a wander's long-range scatter.
-  const size_t MaxLag = std::max<size_t>(2, R.size() / 8);
+  const std::vector<TResidualPair> Pairs = ResidualPairs(R, std::max<size_t>(2, R.size() / 8));
   // Plain least squares first, then weighted by the fit before.
-  TNoiseParts Parts = FitNoisePartsOnce(R, MaxLag, nullptr, false, nullptr);
+  TNoiseParts Parts = FitNoisePartsOnce(Pairs, nullptr, false, nullptr);
   double DiffusionVariance = 0;
-  for (int Pass = 0; Pass < 3; ++Pass) Parts = FitNoisePartsOnce(R, MaxLag, &Parts, false, &DiffusionVariance);
+  for (int Pass = 0; Pass < 3; ++Pass) {
+    const TNoiseParts Next = FitNoisePartsOnce(Pairs, &Parts, false, &DiffusionVariance);
+    // Settled: a further pass would move neither part by a thousandth.
+    const bool Settled = std::fabs(Next.White - Parts.White) <= 1e-3 * Parts.White &&
+                         std::fabs(Next.Diffusion - Parts.Diffusion) <= 1e-3 * Parts.Diffusion;
+    Parts = Next;
+    if (Pass > 0 && Settled) break;
+  }
   // A wander less than half its own error is the white part's chance: it would weigh heavily in
   // the slope's error, so it is left out.
-  if (Parts.Diffusion < 0.5 * std::sqrt(DiffusionVariance)) Parts = FitNoisePartsOnce(R, MaxLag, &Parts, true, nullptr);
+  if (Parts.Diffusion < 0.5 * std::sqrt(DiffusionVariance)) Parts = FitNoisePartsOnce(Pairs, &Parts, true, nullptr);
   return Parts;
 }
 

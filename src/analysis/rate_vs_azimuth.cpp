@@ -23,7 +23,7 @@ struct TBinSums {
 
 }  // namespace
 
-TRateVsAzimuth FitRateVsAzimuth(std::span<const TSwingRow> Rows) {
+TRateVsAzimuth FitRateVsAzimuth(std::span<const TSwingRow> Rows, std::span<const TStalledSpan> Stalls) {
   constexpr double Rad = std::numbers::pi / 180.0;
   TRateVsAzimuth Result;
   for (int B = 0; B < AzimuthBinCount; ++B) Result.Bins[B].CentreDeg = (B + 0.5) * AzimuthBinWidthDeg;
@@ -38,7 +38,7 @@ TRateVsAzimuth FitRateVsAzimuth(std::span<const TSwingRow> Rows) {
   int MinorCount[AzimuthBinCount] = {};
   TLinearFit Fit(3);
   const TSwingRow& Origin = Rows.front();
-  for (const TRowBlock& Block : SplitSwingRows(Rows, RateBlockSeconds)) {
+  for (const TRowBlock& Block : SplitSwingRows(Rows, RateBlockSeconds, TStallMask(Stalls))) {
     TLineMoments Line;
     TSwingPlaneUnwrapper Unwrapper;
     double First = 0, Last = 0;
@@ -90,12 +90,12 @@ TRateVsAzimuth FitRateVsAzimuth(std::span<const TSwingRow> Rows) {
   int Swings = 0;
   for (const TAzimuthBin& Bin : Result.Bins) Swings += Bin.Swings;
   if (Swings == 0) {
-    Result.Reason = "no swing records";
+    Result.Reason = Stalls.empty() ? "no swing records" : AzimuthCoverageReason(0, Stalls);
     return Result;
   }
   const double Covered = AzimuthCoveredDeg(Result.Bins);
   if (Covered < MinAzimuthCoveredDeg) {
-    Result.Reason = AzimuthCoverageReason(Covered);
+    Result.Reason = AzimuthCoverageReason(Covered, Stalls);
     return Result;
   }
   if (!Fit.Solve()) {

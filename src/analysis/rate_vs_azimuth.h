@@ -15,6 +15,8 @@ inline constexpr double RateBlockSeconds = 600;
 // A stretch with fewer swings gives no rate.
 inline constexpr int MinSwingsPerRateBlock = 30;
 
-// The records in time order; settling swings are left out. Unknown (with the reason) until the
-// plane has swept MinAzimuthCoveredDeg.
-TRateVsAzimuth FitRateVsAzimuth(std::span<const TSwingRow> Rows);
+// The records in time order; settling swings and the swings of the stalls (in time order) are left
+// out: a stall holds the plane at one azimuth for hours with its ellipse grown to the full,
+// where the plane turning through that azimuth has not, and would outweigh the turning hours.
+// Unknown (with the reason) until the plane has swept MinAzimuthCoveredDeg.
+TRateVsAzimuth FitRateVsAzimuth(std::span<const TSwingRow> Rows, std::span<const TStalledSpan> Stalls = {});

@@ -3,7 +3,8 @@
 // block the swings follow each other without a gap, so a block's figures (a slope, a sum over its
 // swings) are sound, while figures of different blocks are nearly independent, which gives honest
 // standard errors from their scatter where single swings, correlated from one to the next, would
-// not. Settling swings, gaps and a clock that steps back end a block.
+// not. Settling swings, gaps, a clock that steps back and a stall end a block; a stall's swings lie
+// in none.
 
 #include <array>
 #include <cstddef>
@@ -25,9 +26,22 @@ struct TRowBlock {
 // A record the fits can use at all: not settling, with a finite swing-plane angle.
 bool UsableSwingRow(const TSwingRow& Row);
 
+// Whether a moment lies within one of the stalls (in time order, each [FromMs, ToMs]).
+class TStallMask {
+ public:
+  explicit TStallMask(std::span<const TStalledSpan> Stalls = {}) : FStalls(Stalls) {}
+  bool Covers(int64_t Ms) const;
+  bool Empty() const { return FStalls.empty(); }
+
+ private:
+  std::span<const TStalledSpan> FStalls;
+};
+
 // The records in time order cut into blocks of at most BlockSeconds. A block begins and ends
-// with a usable record; records within it that are not usable are for the fits to skip.
-std::vector<TRowBlock> SplitSwingRows(std::span<const TSwingRow> Rows, double BlockSeconds);
+// with a usable record; records within it that are not usable are for the fits to skip. Records
+// within a stall lie in no block.
+std::vector<TRowBlock> SplitSwingRows(std::span<const TSwingRow> Rows, double BlockSeconds,
+                                      const TStallMask& Stalls = TStallMask());
 
 // The records' time in seconds from Origin's.
 inline double SecondsSince(const TSwingRow& Row, const TSwingRow& Origin) {
@@ -41,5 +55,7 @@ int AzimuthBinOf(double AngleDeg);
 // least MinSwingsPerAzimuthBin usable records.
 inline constexpr int MinSwingsPerAzimuthBin = 30;
 double AzimuthCoveredDeg(const std::array<TAzimuthBin, AzimuthBinCount>& Bins);
-// The reason an azimuth figure waits: "the plane has turned through 40 of the 90 degrees needed".
-std::string AzimuthCoverageReason(double CoveredDeg);
+// The reason an azimuth figure waits: "the plane has turned through 40 of the 90 degrees needed";
+// where the plane stalled (the longest of Stalls), "the plane stalled near 101 deg after sweeping
+// 40 deg: too little azimuth to fit".
+std::string AzimuthCoverageReason(double CoveredDeg, std::span<const TStalledSpan> Stalls = {});

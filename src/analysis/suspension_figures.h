@@ -7,6 +7,7 @@
 // carries its standard error.
 
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -20,6 +21,15 @@ inline constexpr double AzimuthBinWidthDeg = 180.0 / AzimuthBinCount;
 inline constexpr double MinAzimuthCoveredDeg = 90;
 // The thermal figure needs the records to span this temperature range.
 inline constexpr double MinTemperatureRangeK = 1.0;
+
+// A stretch in which the swing plane stood still (a stall, as stall_watch.h names it): the ellipse's
+// precession cancelled the Earth's. Its swings tell the steady ellipse at one azimuth, not how the
+// rate and the ellipse follow the azimuth as the plane turns, so the azimuth figures leave them out.
+struct TStalledSpan {
+  int64_t FromMs = 0;  // its first and last swing, milliseconds since 1970-01-01 00:00 UTC
+  int64_t ToMs = 0;
+  double AzimuthDeg = UnknownSuspensionFigure;  // where the plane stood, [0, 180)
+};
 
 struct TAzimuthBin {
   double CentreDeg = 0;                               // 5, 15, ... 175
@@ -52,7 +62,8 @@ struct TRateVsAzimuth {
 };
 
 struct TSuspensionFigures {
-  int Swings = 0;                // records used: settling swings and broken records left out
+  int Swings = 0;                // records used: settling swings, broken records and stalls left out
+  int StalledSwings = 0;         // usable records left out of the azimuth figures as inside a stall
   double AzimuthCoveredDeg = 0;  // the part of the half turn the plane has swept (10-degree bins)
   double TemperatureRangeK = 0;  // of the half-hour means of the records' temperature
 

@@ -1,6 +1,7 @@
 #include "analysis/suspension_fit.h"
 
 #include <utility>
+#include <vector>
 
 #include "analysis/anisotropy_fit.h"
 #include "analysis/rate_vs_azimuth.h"
@@ -9,16 +10,16 @@
 
 namespace {
 
-void FillAnisotropy(TSuspensionFigures& F, std::span<const TSwingRow> Rows) {
+void FillAnisotropy(TSuspensionFigures& F, std::span<const TSwingRow> Rows, std::span<const TStalledSpan> Stalls) {
   if (F.Swings == 0) {
-    F.AnisotropyReason = "no swing records";
+    F.AnisotropyReason = Stalls.empty() ? "no swing records" : AzimuthCoverageReason(0, Stalls);
     return;
   }
   if (F.AzimuthCoveredDeg < MinAzimuthCoveredDeg) {
-    F.AnisotropyReason = AzimuthCoverageReason(F.AzimuthCoveredDeg);
+    F.AnisotropyReason = AzimuthCoverageReason(F.AzimuthCoveredDeg, Stalls);
     return;
   }
-  const TAnisotropyFit Fit = FitAnisotropy(Rows);
+  const TAnisotropyFit Fit = FitAnisotropy(Rows, Stalls);
   if (!Fit.Known) {
     F.AnisotropyReason = Fit.Reason;
     return;
@@ -58,12 +59,21 @@ void FillThermal(TSuspensionFigures& F, std::span<const TSwingRow> Rows) {
 
 }  // namespace
 
-TSuspensionFigures FitSuspension(std::span<const TSwingRow> Rows) {
+TSuspensionFigures FitSuspension(std::span<const TSwingRow> Rows, std::span<const TStalledSpan> AllStalls) {
   TSuspensionFigures F;
-  F.RateVsAzimuth = FitRateVsAzimuth(Rows);
+  // The stalls within the records' time.
+  std::vector<TStalledSpan> Stalls;
+  if (!Rows.empty())
+    for (const TStalledSpan& S : AllStalls)
+      if (S.ToMs >= Rows.front().RealTimeMs && S.FromMs <= Rows.back().RealTimeMs) Stalls.push_back(S);
+  if (!Stalls.empty()) {
+    const TStallMask Mask(Stalls);
+    for (const TSwingRow& Row : Rows) F.StalledSwings += UsableSwingRow(Row) && Mask.Covers(Row.RealTimeMs) ? 1 : 0;
+  }
+  F.RateVsAzimuth = FitRateVsAzimuth(Rows, Stalls);
   for (const TAzimuthBin& Bin : F.RateVsAzimuth.Bins) F.Swings += Bin.Swings;
   F.AzimuthCoveredDeg = AzimuthCoveredDeg(F.RateVsAzimuth.Bins);
-  FillAnisotropy(F, Rows);
+  FillAnisotropy(F, Rows, Stalls);
   FillThermal(F, Rows);
   return F;
 }

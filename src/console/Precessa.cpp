@@ -41,6 +41,7 @@ std::unique_ptr<TBobSimulator> StartSimulator(const TConsoleOptions& Options, st
   S.Controller.Pendulum.AnisotropyAzimuthDeg = Options.SimAnisotropyAzimuthDeg;
   S.Controller.Pendulum.RingTimeSeconds = Options.SimRingTimeSeconds;
   S.Controller.Pendulum.ExpansionPpmPerK = Options.SimExpansionPpmPerK;
+  S.Controller.SensorNoiseCounts = Options.SimSensorNoiseCounts;
   S.Lockstep = Options.Speed >= 0;
   // On simulated time a run of days is a trial of cures: 5 ms steps keep every pass time within
   // a tick of the 1 ms steps at a third less of the processor's time.

@@ -173,6 +173,8 @@ const std::vector<TOptionRow>& OptionRows() {
                 &TConsoleOptions::SimRingTimeSeconds, 0, 1e9, true),
       SimOption("sim-expansion", "PPM_PER_K", "its wire lengthens by that per kelvin (default 0)",
                 &TConsoleOptions::SimExpansionPpmPerK, -1000, 1000, true),
+      SimOption("sim-sensor-noise", "COUNTS", "rms noise of its position sensors, 0 exact (default 0.7)",
+                &TConsoleOptions::SimSensorNoiseCounts, 0, 1000, true),
       {"speed",
        "",
        "N|max",

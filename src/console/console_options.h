@@ -34,6 +34,9 @@ struct TConsoleOptions {
   double SimAnisotropyAzimuthDeg = 0.0;
   double SimRingTimeSeconds = 0.0;
   double SimExpansionPpmPerK = 0.0;
+  // The rms of the Gaussian noise on each simulated position sensor, in counts, as real sensors
+  // have; 0 reads the bob's position exactly.
+  double SimSensorNoiseCounts = 0.7;
   // Simulated time N times faster than real time; 0 as fast as the exchanges allow ("max");
   // < 0 real time on the wall clock.
   double Speed = -1.0;

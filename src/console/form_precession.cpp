@@ -24,6 +24,11 @@ TFormPrecession::TFormPrecession() {
     Field.Text = UnknownFigureText;
   }
   TbxSettling.ReadOnly = true;
+  TbxEllipse.ReadOnly = true;
+  TbxEllipse.Text = UnknownFigureText;
+  TbxMinorAxis.ReadOnly = true;
+  TbxMinorAxis.Text = UnknownFigureText;
+  TbxStall.ReadOnly = true;
   for (TTextField* Field : {&TbxRateVsAzimuth, &TbxAnisotropy, &TbxStiffAxis, &TbxEllipseDamping}) {
     Field->ReadOnly = true;
     Field->Text = UnknownFigureText;
@@ -75,7 +80,11 @@ void TFormPrecession::ShowFigures(const TPrecessionFigures& F) {
                                                   std::fabs(Span.DeviationSigma)};
     for (int C = 0; C < PrecessionColumnCount; ++C)
       TbxFigures[S][C].Text = FigureText(PrecessionColumnFormats[C], Values[C]);
-    TbxVerdict[S].Text = Span.Published() ? VerdictText(Span) : UnknownFigureText + (" " + WithheldReasonText(Span));
+    TbxVerdict[S].Text =
+        Span.Published() ? VerdictText(Span, F.Stalled) : UnknownFigureText + (" " + WithheldReasonText(Span));
   }
+  TbxEllipse.Text = EllipseText(F);
+  TbxMinorAxis.Text = MinorAxisText(F);
+  TbxStall.Text = StallText(F);
   ++FFiguresVersion;
 }

@@ -48,6 +48,12 @@ class TFormPrecession : public TSecondaryWindow {
   TTextField TbxVerdict[PrecessionSpanCount];
   // "settling (NN swings)" while the running averages settle, else empty.
   TTextField TbxSettling;
+  // The ellipse's part: the pendulum's own slope of the rate against the signed minor axis (last
+  // hour and since Talk) beside Airy's, and the mean minor axis, each with its error.
+  TTextField TbxEllipse;
+  TTextField TbxMinorAxis;
+  // "Swing plane stalled near 101.5 deg for 3.2 h, minor axis +11.75 mm" while it stands still.
+  TTextField TbxStall;
 
   void ShowSettling(bool Settling, int Remaining);
 

@@ -1,6 +1,7 @@
 #include "console/precession_monitor.h"
 
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 
 #include "analysis/precession_laws.h"
@@ -11,12 +12,34 @@
 
 namespace {
 
+// The local time Seconds before the clock's now, "2026-01-01 03:12:00".
+std::string LocalTimeBefore(const TClock& Clock, double Seconds) {
+  const int64_t Ms = LocalClockMs(Clock) - static_cast<int64_t>(std::llround(Seconds * 1000.0));
+  const std::time_t Whole = static_cast<std::time_t>(Ms >= 0 ? Ms / 1000 : (Ms - 999) / 1000);
+  std::tm Tm{};
+  gmtime_r(&Whole, &Tm);
+  char Text[32];
+  std::strftime(Text, sizeof Text, "%Y-%m-%d %H:%M:%S", &Tm);
+  return Text;
+}
+
 std::string LatitudeText(double LatitudeDeg) {
   const std::string Line = FormatSiteFile(LatitudeDeg);  // "Latitude_deg=52.5\n"
   return Line.substr(Line.find('=') + 1, Line.size() - Line.find('=') - 2);
 }
 
 }  // namespace
+
+std::vector<TStalledSpan> StallsInRealTime(const TPrecessionTracker& Tracker, int64_t NowMs) {
+  const TStallWatch& Watch = Tracker.Stalls();
+  const auto Ms = [&](double S) {
+    return NowMs - static_cast<int64_t>(std::llround((Tracker.LastSwingS() - S) * 1000));
+  };
+  std::vector<TStalledSpan> Stalls;
+  for (const TStall& S : Watch.Ended()) Stalls.push_back({Ms(S.FromS), Ms(S.ToS), S.AzimuthDeg});
+  if (Watch.Stalled()) Stalls.push_back({Ms(Watch.Current().FromS), NowMs, Watch.Current().AzimuthDeg});
+  return Stalls;
+}
 
 double CivilSeconds(const TLocalTime& T) {
   return static_cast<double>(DaysFromCivil(T.Year, T.Month, T.Day)) * 86400.0 + T.Hour * 3600.0 + T.Minute * 60.0 +
@@ -75,9 +98,17 @@ void TPrecessionMonitor::SwingRecorded(const TSwingRow& Row) {
   Swing.SemiMajorMm = Rounded(Row.SemiMajorMm, 0.01);
   Swing.SemiMinorMm = Rounded(Row.SemiMinorMm, 0.01);
   Swing.PeriodS = Rounded(Row.PeriodS, 1e-6);
+  Swing.AmplitudeMm = Rounded(Row.AmplitudeMm, 0.01);
   Swing.Settling = Row.Settling;
-  FTracker.AddSwing(Swing, FLatitudeDeg);
+  const TStallChange Change = FTracker.AddSwing(Swing, FLatitudeDeg);
   Refresh();
+  const TStall& Stall = FTracker.Stalls().Current();
+  if (Change == TStallChange::Stalled) {
+    const double Now = FTracker.LastSwingS();
+    FLogging.AddToEventLog(StalledLine(Stall, LocalTimeBefore(FClock, Now - Stall.FromS), Now, StiffAxisDeg));
+  } else if (Change == TStallChange::MovingAgain) {
+    FLogging.AddToEventLog(MovingAgainLine(Stall));
+  }
   const auto Hours = static_cast<int64_t>(std::floor(FTracker.LastSwingS() / 3600.0));
   if (Hours > FHoursLogged) {
     FHoursLogged = Hours;
@@ -106,7 +137,7 @@ void TPrecessionMonitor::ShowSettling(bool Settling, int Remaining) {
 }
 
 void TPrecessionMonitor::Refresh() {
-  FTracker.Fill(FFigures, FLatitudeDeg);
+  FTracker.Fill(FFigures, FLatitudeDeg, AxisResolutionMm);
   FWindow.ShowFigures(FFigures);
 }
 

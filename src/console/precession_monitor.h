@@ -7,15 +7,20 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "analysis/precession_figures.h"
 #include "analysis/precession_tracker.h"
+#include "analysis/suspension_figures.h"
 #include "console/form_precession.h"
 #include "logging/clock.h"
 #include "logging/swing_row.h"
 #include "logging/u_logging.h"
 #include "model/form_main.h"
 #include "model/process_image.h"
+
+// The tracker's stalls (ended and going on) in real time, its last swing being at NowMs.
+std::vector<TStalledSpan> StallsInRealTime(const TPrecessionTracker& Tracker, int64_t NowMs);
 
 // Seconds of a local time counted as if every day had 86400 of them, from 1970-01-01.
 double CivilSeconds(const TLocalTime& Time);
@@ -33,6 +38,11 @@ class TPrecessionMonitor {
   // and the simulated pendulum's (used when there is no site file). NaN: none.
   double OptionLatitudeDeg = UnknownFigure;
   double SimulatedLatitudeDeg = UnknownFigure;
+  // One count of the position sensors in mm (the calibration's mm per normalised unit over a
+  // calibrated sensor's counts): the minor axis's resolution.
+  double AxisResolutionMm = PositionCountMm;
+  // The suspension's stiff axis when its fit knows it (NaN: not known), for what holds a stall.
+  double StiffAxisDeg = UnknownFigure;
 
   // Reads "Site.txt" in the log directory and settles the latitude. An unusable file is kept as
   // "Site.txt.bad" and said so in the memo and the event log.

@@ -6,6 +6,7 @@
 
 void TSuspensionMonitor::Clear() {
   FRows.clear();
+  FStalls.clear();
   FFigures = TSuspensionFigures{};
   FFitted = false;
 }
@@ -17,7 +18,7 @@ bool TSuspensionMonitor::Add(const TSwingRow& Row) {
   while (FRows.front().RealTimeMs < Row.RealTimeMs - KeptMs) FRows.pop_front();
   if (FFitted && Row.RealTimeMs - FLastFitMs < RefitMs) return false;
   const std::vector<TSwingRow> Rows(FRows.begin(), FRows.end());
-  FFigures = FitSuspension(Rows);
+  FFigures = FitSuspension(Rows, FStalls);
   FFitted = true;
   FLastFitMs = Row.RealTimeMs;
   ++FFits;

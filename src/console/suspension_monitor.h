@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "analysis/suspension_figures.h"
 #include "logging/swing_row.h"
@@ -19,6 +20,9 @@ class TSuspensionMonitor {
   // A swing's row: kept, rows older than a day dropped, and the figures refitted when a minute
   // has passed since the last fit. Returns whether the figures changed.
   bool Add(const TSwingRow& Row);
+  // The stalls of the swing plane so far (real times): their swings enter no azimuth figure, and
+  // one that leaves too little azimuth is named in the figures' reason.
+  void SetStalls(std::vector<TStalledSpan> Stalls) { FStalls = std::move(Stalls); }
 
   const TSuspensionFigures& Figures() const { return FFigures; }
   size_t Rows() const { return FRows.size(); }
@@ -27,6 +31,7 @@ class TSuspensionMonitor {
 
  private:
   std::deque<TSwingRow> FRows;
+  std::vector<TStalledSpan> FStalls;
   TSuspensionFigures FFigures;
   bool FFitted = false;
   int64_t FLastFitMs = 0;

@@ -52,12 +52,15 @@ TSyncDetector SyncDetectorOf(TDrive_SyncMode Mode) {
 }  // namespace
 
 TSwingRecorder::TSwingRecorder(const TProcessImage& Image, const TParameterSet& Parameters, TLogging& Logging,
-                               const TClock& Clock, const double& MajorAxisUnits, const TLinkAccounting& Link)
+                               const TClock& Clock, const double& MajorAxisUnits, const double& MinorToMajor,
+                               const double& AngleDeg, const TLinkAccounting& Link)
     : FImage(Image),
       FParameters(Parameters),
       FLogging(Logging),
       FClock(Clock),
       FMajorAxisUnits(MajorAxisUnits),
+      FMinorToMajor(MinorToMajor),
+      FAngleDeg(AngleDeg),
       FLink(Link),
       FRowLog(Logging) {}
 
@@ -76,14 +79,16 @@ void TSwingRecorder::SwingRecorded(double SteadySeconds) {
   const TParameterSet& P = FParameters;
   TSwingRow& R = FRow;
   RealTimeOf(FClock.Now(), R.RealTimeMs, R.UtcOffsetMinutes);
-  R.AngleDeg = I.PrecessionAngle_Degrees;
+  R.AngleDeg = std::isfinite(FAngleDeg) ? FAngleDeg : I.PrecessionAngle_Degrees;
   R.SemiMajorMm = I.EllipseMajorAxis_mm;
-  R.SemiMinorMm = I.EllipseMinorAxis_mm;
   R.PeriodS = SwingPeriodSeconds(I);
   const TMeasuredAmplitude Amplitude =
       MeasureAmplitude(RimAmplitudeMm(R.PeriodS), FMajorAxisUnits, FCalibration, P.CalibrateEllipseAxis_mm);
   R.AmplitudeMm = Amplitude.Mm;
   R.AmplitudeSource = Amplitude.Source;
+  // The minor axis from all the swing's readings, to the measured amplitude's scale (the data
+  // log's keeps the centre pass's, scaled as ever).
+  R.SemiMinorMm = FMinorToMajor * (std::isfinite(R.AmplitudeMm) ? R.AmplitudeMm : R.SemiMajorMm);
   const bool Climate = !I.BME280Error;
   R.TemperatureC = Climate ? I.BME_Temperature / 10.0 : std::nan("");
   R.HumidityPct = Climate ? static_cast<double>(I.BME_Hygro) : std::nan("");

@@ -29,10 +29,13 @@ void RealTimeOf(const TLocalTime& Local, int64_t& RealTimeMs, int32_t& UtcOffset
 
 class TSwingRecorder {
  public:
-  // MajorAxisUnits: the position sensors' major axis of the swing in normalised units. Link:
+  // MajorAxisUnits: the position sensors' major axis of the swing in normalised units;
+  // MinorToMajor and AngleDeg: the swing's signed ratio of the axes and its orientation from all
+  // its position readings (NaN when unknown; the row then takes the farthest point's angle). Link:
   // counts the missed rim passes, which tell whether the last rim pass belongs to this swing.
   TSwingRecorder(const TProcessImage& Image, const TParameterSet& Parameters, TLogging& Logging, const TClock& Clock,
-                 const double& MajorAxisUnits, const TLinkAccounting& Link);
+                 const double& MajorAxisUnits, const double& MinorToMajor, const double& AngleDeg,
+                 const TLinkAccounting& Link);
 
   // The running averages start again (Talk on, "Resync", a sequence restart): the next swings
   // settle.
@@ -55,6 +58,8 @@ class TSwingRecorder {
   TLogging& FLogging;
   const TClock& FClock;
   const double& FMajorAxisUnits;
+  const double& FMinorToMajor;
+  const double& FAngleDeg;
   const TLinkAccounting& FLink;
   uint64_t FMissedRim1 = 0;  // the link's count of missed rim-1 passes at the last swing
   TSettlingTracker FSettling;

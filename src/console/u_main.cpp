@@ -112,7 +112,8 @@ TConsole::TConsole(TCanvas& Canvas, const TClock& Clock, TUdpPortFactory& Ports,
                                  if (FReportHandling.ProcessInMessage()) FFrequencyWordAdoption.ReportHandled();
                                }}),
       FPrecession(FLogging, FForm, FFrmPrecession, FPrecessionFigures, Clock),
-      FSwingRecorder(FImage, FParameters, FLogging, Clock, FPosition.EllipseMajorAxis_PMS, FMessages.Accounting) {
+      FSwingRecorder(FImage, FParameters, FLogging, Clock, FPosition.EllipseMajorAxis_PMS, FPosition.SwingMinorToMajor,
+                     FPosition.SwingAngle_Degrees, FMessages.Accounting) {
   OnError = [](const std::string& Message) { std::fprintf(stderr, "%s\n", Message.c_str()); };
   FLogging.OnMemo = [this](const std::string& Line) { FForm.MemoAdd(Cut255(Line)); };
   // A log line that cannot be written is kept, and the handler that wrote it goes on; the first
@@ -220,8 +221,16 @@ void TConsole::WireHandlers() {
   FLogging.SwingListeners.Join([this] {
     FSwingRecorder.SwingRecorded(FPrecession.SecondsNow());
     FPrecession.ShowSettling(FSwingRecorder.Settling().Settling(), FSwingRecorder.Settling().Remaining());
+    FPrecession.AxisResolutionMm = FParameters.CalibrateEllipseAxis_mm / TARGETGAINCALIBRATION;
     FPrecession.SwingRecorded(FSwingRecorder.LastRow());
-    if (FSuspension.Add(FSwingRecorder.LastRow())) FFrmPrecession.ShowSuspension(FSuspension.Figures());
+    FSuspension.SetStalls(StallsInRealTime(FPrecession.Tracker(), FSwingRecorder.LastRow().RealTimeMs));
+    if (FSuspension.Add(FSwingRecorder.LastRow())) {
+      FFrmPrecession.ShowSuspension(FSuspension.Figures());
+      // What holds a stall is named as the support only when its split stands out of its error.
+      const TSuspensionFigures& S = FSuspension.Figures();
+      FPrecession.StiffAxisDeg =
+          std::fabs(S.AnisotropyPpm) > 2 * S.AnisotropyPpmStdErr ? S.StiffAxisDeg : UnknownSuspensionFigure;
+    }
   });
 
   F.ButtChangeParameters.OnClick = [this] { FParameterHandling.ButtChangeParametersClick(); };

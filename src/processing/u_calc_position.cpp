@@ -33,11 +33,17 @@ TSwingGeometry TCalcPosition::ProcessPositionData() {
   G.HalfSwing = I.HalfSwing;
   if (FParameters.CalibratePMS) {
     CalibrationReadings(G);
+    if (I.SeenCenter2) SwingMinorToMajor = SwingAngle_Degrees = std::nan("");
   } else {
     NormalisedPosition();
     ZeroCorrection(G);
     G.PosNS = PosNS;
     G.PosEW = PosEW;
+    FSwingEllipse.Reading(PosEW, PosNS, I.MessageNumber);
+    if (I.SeenCenter2) {
+      SwingMinorToMajor = FSwingEllipse.FinishSwing();
+      SwingAngle_Degrees = FSwingEllipse.LastAngleDeg(I.PrecessionAngle_Degrees);
+    }
     FQuadrature.CalculateQuadratureData(PosNS, PosEW, I.PositionCounter, I.HalfSwing);
     if (I.HalfSwing) {
       double LargestDistanceSquared = 0.0;  // of the first half swing this centre pass ends

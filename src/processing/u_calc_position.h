@@ -16,9 +16,11 @@
 // correction's weight is the parameter PMSZeroAverageFactor as it stands at the centre pass.
 
 #include <cstdint>
+#include <limits>
 
 #include "model/parameter_set.h"
 #include "model/process_image.h"
+#include "processing/swing_ellipse.h"
 #include "processing/swing_geometry.h"
 #include "processing/u_calc_quadrature.h"
 
@@ -55,6 +57,12 @@ class TCalcPosition {
   double EllipseMajorAxis_PMS = 0.0;
   double EllipseRatio_Percent = 0.0;
   double EllipseCalibrationFactor_Auto = 0.0;  // mm per normalised unit
+  // The last full swing's signed ratio of minor to major axis from all its position readings
+  // (positive circulating counter-clockwise), set when its data record is due; NaN when unknown.
+  double SwingMinorToMajor = std::numeric_limits<double>::quiet_NaN();
+  // The same swing's orientation from the second moments of all its readings, degrees from east
+  // counter-clockwise, on the half turn of PrecessionAngle_Degrees; NaN when unknown.
+  double SwingAngle_Degrees = std::numeric_limits<double>::quiet_NaN();
 
   // Once per handled report, after the pass rules; consumes SeenCenter. When the result says
   // SwingComplete, the caller writes the data record (once it has shown the geometry).
@@ -73,6 +81,7 @@ class TCalcPosition {
   TProcessImage& FImage;
   const TParameterSet& FParameters;
   TCalcQuadrature& FQuadrature;
+  TSwingEllipse FSwingEllipse;
 };
 
 // (A - B) / (A + B) of two opposite sensors, 0 when both read 0.

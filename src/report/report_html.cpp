@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* Style = R"(
 body { font-family: "Liberation Sans", Arial, Helvetica, sans-serif; color: #111; background: #fff;
-       margin: 1.5em auto; max-width: 1000px; padding: 0 1em; }
+       margin: 1.5em auto; max-width: 1200px; padding: 0 1em; }
 h1 { font-size: 1.6em; margin-bottom: 0.2em; }
 h2 { font-size: 1.2em; margin-top: 1.6em; border-bottom: 1px solid #ccc; }
 table { border-collapse: collapse; margin: 0.6em 0; }
@@ -24,6 +24,7 @@ figure svg { max-width: 100%; height: auto; border: 1px solid #ddd; }
 figcaption { font-size: 0.9em; color: #444; margin-top: 0.3em; }
 .warn { color: #a33; }
 .off { color: #a33; background: #fde8e8; }
+.stalled { color: #6a4b00; background: #fff4d6; }
 td.withheld { color: #555; font-style: italic; }
 .scroll { overflow-x: auto; }
 table.summary td:first-child { white-space: nowrap; }
@@ -60,14 +61,31 @@ std::string WithheldReason(const TPrecessionSpanFigures& P) {
   return WithheldText(P.Withheld);
 }
 
+// A figure with its error in a cell, with Decimals where the error is unknown or nothing.
+std::string ErrorCell(double V, double E, int Decimals) {
+  return "<td class=\"n\">" +
+         Esc(std::isfinite(E) && E > 0 ? FormatWithError(V, E, Decimals) : FormatNumber(V, Decimals)) + "</td>";
+}
+
+// The verdict's cell: "consistent with the law", "off the law" in red, "stalled", or unknown.
+std::string VerdictCell(const TPrecessionSpanFigures& P, bool Stalled, bool Long) {
+  const char* Verdict = VerdictOf(P, Stalled);
+  if (!Verdict) return "<td>unknown</td>";
+  if (Stalled)
+    return std::string("<td class=\"stalled\">stalled") + (Long ? " (not called off the law)" : "") + "</td>";
+  if (P.Consistent) return std::string("<td class=\"consistent\">") + (Long ? Verdict : "consistent") + "</td>";
+  return std::string("<td class=\"off\"><strong>off the law</strong>") + (Long ? " (beyond 3 sigma)" : "") + "</td>";
+}
+
 // A row of the summary table: the laws' rates with the digits of the measured rate's error (at
-// least three), the deviation with those of its own error, in units of the combined standard
-// error, and the verdict. A withheld span shows "----" and why.
+// least three), the rate without the ellipse that the verdict compares with Foucault's, the
+// deviation with the digits of its own error, in units of the combined standard error, and the
+// verdict. A withheld span shows "----" and why.
 std::string SpanRow(const TSpanFigures& P) {
   const std::string Head = "<tr><td>" + Esc(P.Name) + "</td><td class=\"n\">" + std::to_string(P.Measured.Swings) +
                            "</td><td>" + Esc(P.Source.Text()) + "</td>";
   if (!P.Published())
-    return Head + "<td class=\"n\">----</td><td colspan=\"5\" class=\"withheld\">withheld: " + Esc(WithheldReason(P)) +
+    return Head + "<td class=\"n\">----</td><td colspan=\"6\" class=\"withheld\">withheld: " + Esc(WithheldReason(P)) +
            "</td></tr>\n";
   const double Error = P.Measured.StdErrDegPerHour;
   const int Decimals = DecimalsForError(Error, 3, 3);
@@ -76,60 +94,79 @@ std::string SpanRow(const TSpanFigures& P) {
                                   : UnknownFigure;
   std::string Deviation = FormatWithError(P.DeviationPercent, PercentError, 2);
   if (std::isfinite(P.DeviationSigma)) Deviation += " (" + FormatNumber(P.DeviationSigma, 1) + " sigma)";
-  const std::string Verdict = !std::isfinite(P.DeviationSigma) ? "<td>unknown</td>"
-                              : P.Consistent                   ? "<td class=\"consistent\">consistent with the law</td>"
-                                             : "<td class=\"off\"><strong>off the law</strong> (beyond 3 sigma)</td>";
-  const auto WithError = [](double V, double E, int D) {
-    return "<td class=\"n\">" + Esc(std::isfinite(E) && E > 0 ? FormatWithError(V, E, D) : FormatNumber(V, D)) +
-           "</td>";
-  };
-  return Head + RateCell(P.Measured) + Cell(P.FoucaultDegPerHour, Decimals) +
-         WithError(P.AiryDegPerHour, P.AiryStdErrDegPerHour, Decimals) +
-         WithError(P.ExpectedDegPerHour, P.ExpectedStdErrDegPerHour, Decimals) + "<td class=\"n" +
-         (P.Consistent || !std::isfinite(P.DeviationSigma) ? "" : " off") + "\">" + Esc(Deviation) + "</td>" + Verdict +
-         "</tr>\n";
+  return Head + RateCell(P.Measured) + ErrorCell(P.ZeroEllipseDegPerHour, P.ZeroEllipseStdErrDegPerHour, Decimals) +
+         Cell(P.FoucaultDegPerHour, Decimals) + ErrorCell(P.AiryDegPerHour, P.AiryStdErrDegPerHour, Decimals) +
+         ErrorCell(P.ExpectedDegPerHour, P.ExpectedStdErrDegPerHour, Decimals) + "<td class=\"n" +
+         (P.Consistent || !std::isfinite(P.DeviationSigma) ? "" : " off") + "\">" + Esc(Deviation) + "</td>" +
+         VerdictCell(P, false, true) + "</tr>\n";
+}
+
+// A row of the ellipse's table: the mean signed minor axis, the pendulum's own slope of the rate
+// against it beside Airy's, their ratio (the factor) and the rate the ellipse gives over the span.
+std::string EllipseRow(const TSpanFigures& P) {
+  std::string H = "<tr><td>" + Esc(P.Name) + "</td>";
+  if (!P.Published())
+    return H + "<td class=\"n\">----</td><td colspan=\"4\" class=\"withheld\">withheld: " + Esc(WithheldReason(P)) +
+           "</td></tr>\n";
+  const int Decimals = DecimalsForError(P.Measured.StdErrDegPerHour, 3, 3);
+  H += ErrorCell(P.MinorAxisMm, P.MinorAxisStdErrMm, 2);
+  const int SlopeDecimals = DecimalsForError(P.EllipseSlopeStdErrDegPerHourPerMm, 4);
+  H += "<td class=\"n\">" +
+       Esc(FormatWithError(P.EllipseSlopeDegPerHourPerMm, P.EllipseSlopeStdErrDegPerHourPerMm, 4) + " / " +
+           FormatNumber(P.AirySlopeDegPerHourPerMm, SlopeDecimals)) +
+       "</td>";
+  // A span whose ellipse hardly varied owes its factor more to the prior than to itself.
+  H += "<td class=\"n\">" + Esc(FormatWithError(P.EllipseFactor, P.EllipseFactorStdErr, 2)) +
+       (P.EllipseFactorOwn ? "" : " <small>(prior)</small>") + "</td>";
+  H += ErrorCell(P.EllipseDegPerHour, P.EllipseStdErrDegPerHour, Decimals);
+  return H + "</tr>\n";
 }
 
 // The clock hours, each with its verdict: in a table up to a few days, else the count of hours
 // off the law.
 std::string HourTable(const TReportFigures& F, const TLocalZone& Zone) {
   std::string H;
-  size_t Published = 0, Off = 0, WithSwings = 0;
+  size_t Published = 0, Off = 0, Stalled = 0, WithSwings = 0;
   for (const THourFigures& Hour : F.Hours) {
     if (Hour.Source.PreciseSwings + Hour.Source.LogSwings == 0) continue;
     ++WithSwings;
-    if (Hour.Published()) ++Published, Off += Hour.Consistent || !std::isfinite(Hour.DeviationSigma) ? 0 : 1;
+    if (!Hour.Published()) continue;
+    ++Published;
+    const char* Verdict = VerdictOf(Hour, Hour.Stalled());
+    if (!Verdict) continue;
+    Off += std::string(Verdict) == "off the law" ? 1 : 0;
+    Stalled += std::string(Verdict) == "stalled" ? 1 : 0;
   }
   H += "<p id=\"hours-verdict\">" + std::to_string(Published) + " of " + std::to_string(WithSwings) +
        " clock hours with swings have figures; " + std::to_string(Off) + (Off == 1 ? " is" : " are") +
-       " off the law by more than 3 sigma.</p>\n";
+       " off the law by more than 3 sigma";
+  if (Stalled > 0)
+    H += "; " + std::to_string(Stalled) + (Stalled == 1 ? " is" : " are") +
+         " stalled (the swing plane stood still for half of it or more; see \"Stalls\"), not called off the law";
+  H += ".</p>\n";
   constexpr size_t MaxHourRows = 96;
   if (WithSwings == 0 || WithSwings > MaxHourRows) return H;
   H += "<div class=\"scroll\"><table class=\"hours\">\n<thead><tr><th>Hour</th><th>Swings</th><th>Figures from</th>"
-       "<th>Measured (°/h) ± error</th><th>Expected (°/h)</th><th>Deviation (%)</th><th>Verdict</th></tr></thead>\n"
-       "<tbody>\n";
+       "<th>Measured (°/h) ± error</th><th>Without the ellipse (°/h)</th><th>Expected (°/h)</th>"
+       "<th>Minor axis (mm)</th><th>Deviation (%)</th><th>Verdict</th></tr></thead>\n<tbody>\n";
   for (const THourFigures& Hour : F.Hours) {
     if (Hour.Source.PreciseSwings + Hour.Source.LogSwings == 0) continue;
     H += "<tr><td>" + Esc(Zone.FormatIso(Hour.Start).substr(0, 16)) + "</td><td class=\"n\">" +
          std::to_string(Hour.Measured.Swings) + "</td><td>" + Esc(Hour.Source.Text()) + "</td>";
     if (!Hour.Published()) {
-      H += "<td class=\"n\">----</td><td colspan=\"3\" class=\"withheld\">withheld: " + Esc(WithheldReason(Hour)) +
+      H += "<td class=\"n\">----</td><td colspan=\"5\" class=\"withheld\">withheld: " + Esc(WithheldReason(Hour)) +
            "</td></tr>\n";
       continue;
     }
     const int Decimals = DecimalsForError(Hour.Measured.StdErrDegPerHour, 3, 3);
     std::string Deviation = FormatNumber(Hour.DeviationPercent, 2);
     if (std::isfinite(Hour.DeviationSigma)) Deviation += " (" + FormatNumber(Hour.DeviationSigma, 1) + " sigma)";
-    const bool Off = std::isfinite(Hour.DeviationSigma) && !Hour.Consistent;
-    H += RateCell(Hour.Measured) + "<td class=\"n\">" +
-         Esc(std::isfinite(Hour.ExpectedStdErrDegPerHour)
-                 ? FormatWithError(Hour.ExpectedDegPerHour, Hour.ExpectedStdErrDegPerHour, Decimals)
-                 : FormatNumber(Hour.ExpectedDegPerHour, Decimals)) +
-         "</td><td class=\"n" + (Off ? " off" : "") + "\">" + Esc(Deviation) + "</td><td" +
-         (Off                                   ? " class=\"off\"><strong>off the law</strong>"
-          : !std::isfinite(Hour.DeviationSigma) ? ">unknown"
-                                                : ">consistent") +
-         "</td></tr>\n";
+    const char* Verdict = VerdictOf(Hour, Hour.Stalled());
+    const bool Off = Verdict && std::string(Verdict) == "off the law";
+    H += RateCell(Hour.Measured) + ErrorCell(Hour.ZeroEllipseDegPerHour, Hour.ZeroEllipseStdErrDegPerHour, Decimals) +
+         ErrorCell(Hour.ExpectedDegPerHour, Hour.ExpectedStdErrDegPerHour, Decimals) +
+         ErrorCell(Hour.MinorAxisMm, Hour.MinorAxisStdErrMm, 2) + "<td class=\"n" + (Off ? " off" : "") + "\">" +
+         Esc(Deviation) + "</td>" + VerdictCell(Hour, Hour.Stalled(), false) + "</tr>\n";
   }
   H += "</tbody>\n</table></div>\n";
   return H;
@@ -212,19 +249,40 @@ std::string ReportHtml(const TReportInput& In, const TReportFigures& F, const st
   H += "<p>Rates in degrees per hour, positive counter-clockwise seen from above (Foucault's rate is negative in "
        "the northern hemisphere); the deviation is (measured − expected) / |expected|.</p>\n";
   H += "<div class=\"scroll\"><table class=\"summary\">\n<thead><tr><th>Span</th><th>Swings</th><th>Figures from</th>"
-       "<th>Measured (°/h) ± error</th><th>Foucault (°/h)</th><th>Airy (°/h)</th><th>Expected (°/h)</th>"
-       "<th>Deviation (%)</th><th>Verdict</th></tr></thead>\n<tbody>\n";
+       "<th>Measured (°/h) ± error</th><th>Without the ellipse (°/h)</th><th>Foucault (°/h)</th><th>Airy (°/h)</th>"
+       "<th>Expected (°/h)</th><th>Deviation (%)</th><th>Verdict</th></tr></thead>\n<tbody>\n";
+  const bool ByPart = F.Parts.size() > 1;
   H += SpanRow(F.Whole);
-  if (F.Parts.size() > 1)
+  if (ByPart)
     for (const TSpanFigures& P : F.Parts) H += SpanRow(P);
   H += "</tbody>\n</table></div>\n";
-  H += "<p>Settling swings (after Talk, \"Resync\", a restart or a gap, while the running averages come close to "
-       "their input) enter no fit and no Airy mean. A day or a clock hour is withheld (\"----\") unless its other "
-       "swings cover 90 % of the part of it the run spans. The deviation's error combines the measured rate's and "
-       "Airy's (from the axes' resolution, " +
-       FormatNumber(PreciseAxisResolutionMm, 2) + " mm in the precise rows, " +
+  H += "<p>The swing's ellipse turns the plane too: Airy's precession (3/8)·ω·a·b/L² and the drive's push beside "
+       "the centre together (the pendulum's own factor times Airy's rate), and an anisotropic support's turn of an "
+       "elliptic swing, found from how the rate follows the signed minor axis b over the span (a day or an hour "
+       "takes those of the whole run up to its end as a prior). \"Without the ellipse\" is the measured rate less "
+       "that part; the verdict compares it with "
+       "Foucault's rate. \"Expected\" is Foucault's rate plus the ellipse's part, and the deviation is the measured "
+       "rate's from it. The ellipse's part has an error from its terms' and from the minor axis's measurement, "
+       "whose resolution is one count of the position sensors (" +
+       FormatNumber(PreciseAxisResolutionMm, 2) + " mm, in the precise rows; " +
        FormatNumber(DataLogAxisResolutionMm, 0) +
-       " mm in a data log, and their scatter); within 3 of it a span is consistent with the law.</p>\n";
+       " mm in a data log); the deviation's error combines it with the measured rate's, and within 3 of it a span is "
+       "consistent with the law. Settling swings (after Talk, \"Resync\", a restart or a gap, while the running "
+       "averages come close to their input) enter no fit and no Airy mean. A day or a clock hour is withheld "
+       "(\"----\") unless its other swings cover 90 % of the part of it the run spans.</p>\n";
+  H += "<h3 id=\"ellipse\">The ellipse's part</h3>\n<div class=\"scroll\"><table class=\"ellipse\">\n<thead><tr>"
+       "<th>Span</th><th>Minor axis (mm)</th><th>Slope: own / Airy's (°/h per mm)</th><th>Factor</th>"
+       "<th>Ellipse's rate (°/h)</th></tr></thead>\n<tbody>\n";
+  H += EllipseRow(F.Whole);
+  if (ByPart)
+    for (const TSpanFigures& P : F.Parts) H += EllipseRow(P);
+  H += "</tbody>\n</table></div>\n";
+  H += "<p>The minor axis is the mean signed one (positive circulating counter-clockwise), with the error of its "
+       "measurement: the position readings' noise and the sensors' resolution as far as that noise does not dither "
+       "it. The slope is the rate's per mm of minor axis: the pendulum's own beside "
+       "Airy's law's; the factor is their ratio (1 for a free swing, about one half for a pendulum driven beside its "
+       "centre). \"(prior)\": the factor owes more to the prior (the whole run's up to the span's end; for the whole "
+       "run, the laws' alone) than to the span's own ellipse, which varied too little to tell it.</p>\n";
   H += "<h2 id=\"hours\">Clock hours</h2>\n" + HourTable(F, Zone);
 
   for (const TReportPlot& P : Plots) {

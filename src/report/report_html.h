@@ -14,6 +14,7 @@ struct TReportContext {
   std::string Filter;              // "from ... to ..." when the run was cut, else ""
 };
 
-// SuspensionSection: the section "The suspension" (SuspensionHtml), placed after the run's plots.
+// SuspensionSection: the sections "The suspension" and "Stalls" (SuspensionHtml, StallsHtml), placed
+// after the run's plots.
 std::string ReportHtml(const TReportInput& Input, const TReportFigures& Figures, const std::vector<TReportPlot>& Plots,
                        const TReportContext& Context, const std::string& SuspensionSection = "");

@@ -354,9 +354,10 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
 
   const TReportFigures Figures = ComputeReportFigures(Input, Latitude);
   const std::vector<TReportPlot> Plots = MakeReportPlots(Input, Figures);
-  const TReportSuspension Suspension = ComputeReportSuspension(Input.Swings);
+  const TReportSuspension Suspension = ComputeReportSuspension(Input.Swings, Figures.Stalls);
   const std::string SuspensionSection =
-      SuspensionHtml(Suspension, MakeSuspensionPlots(Input.Swings, Suspension), Input.Zone);
+      SuspensionHtml(Suspension, MakeSuspensionPlots(Input.Swings, Suspension), Input.Zone) +
+      StallsHtml(Figures, Suspension, Input.Zone);
   std::string Manifest;
   for (const char* Name : ReportFileNames) Manifest += std::string(Name) + "\n";
   if (!WriteWhole(Folder, "markers.csv", MarkersCsv(Input.Markers, Input.Zone), Error) ||

@@ -5,7 +5,7 @@
 #include "analysis/suspension_fit.h"
 #include "report/plot_ticks.h"
 
-TReportSuspension ComputeReportSuspension(const TSwingSeries& S) {
+TReportSuspension ComputeReportSuspension(const TSwingSeries& S, const std::vector<TReportStall>& Stalls) {
   TReportSuspension R;
   size_t Precise = 0, First = S.Size();
   for (size_t K = S.Size(); K-- > 0;) {
@@ -41,6 +41,13 @@ TReportSuspension ComputeReportSuspension(const TSwingSeries& S) {
   R.First = First;
   R.From = Rows.front().RealTimeMs;
   R.To = Rows.back().RealTimeMs;
-  R.Figures = FitSuspension(Rows);
+  std::vector<TStalledSpan> Stalled;
+  Stalled.reserve(Stalls.size());
+  for (const TReportStall& St : Stalls) Stalled.push_back({St.From, St.To, St.AzimuthDeg});
+  R.Figures = FitSuspension(Rows, Stalled);
   return R;
+}
+
+double StallStiffAxisDeg(const TSuspensionFigures& F) {
+  return std::fabs(F.AnisotropyPpm) > 2 * F.AnisotropyPpmStdErr ? F.StiffAxisDeg : UnknownSuspensionFigure;
 }

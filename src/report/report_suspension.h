@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/suspension_figures.h"
+#include "report/report_figures.h"
 #include "report/report_plots.h"
 #include "report/swing_series.h"
 
@@ -25,7 +26,12 @@ struct TReportSuspension {
   TRealTimeMs From = 0, To = 0;
 };
 
-TReportSuspension ComputeReportSuspension(const TSwingSeries& Swings);
+// Stalls: the swing plane's (TReportFigures::Stalls); their swings enter no azimuth figure.
+TReportSuspension ComputeReportSuspension(const TSwingSeries& Swings, const std::vector<TReportStall>& Stalls = {});
+
+// The suspension's stiff axis when its split stands out of its error by 2 sigma (NaN: not known),
+// for what holds a stall (StallCause).
+double StallStiffAxisDeg(const TSuspensionFigures& Figures);
 
 // The polar plot of the rate against azimuth with its fit, the minor axis against azimuth, the
 // period against temperature with its fit.
@@ -35,3 +41,7 @@ std::vector<TReportPlot> MakeSuspensionPlots(const TSwingSeries& Swings, const T
 // known) and its plots.
 std::string SuspensionHtml(const TReportSuspension& Suspension, const std::vector<TReportPlot>& Plots,
                            const TLocalZone& Zone);
+
+// The section "Stalls" of the page: each stall of the swing plane (from, to, hours, azimuth, the
+// minor axis that held it, the plane's rate while it stood, what holds it), or why there is none.
+std::string StallsHtml(const TReportFigures& Figures, const TReportSuspension& Suspension, const TLocalZone& Zone);

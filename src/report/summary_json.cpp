@@ -11,15 +11,30 @@ TJson Figure(double V) {
   return std::isfinite(V) ? TJson(V) : TJson(nullptr);
 }
 
-// The verdict of a span: its figures' uncertainties, the deviation in units of the combined
-// standard error, whether that lies within 3 of them, why the figures are withheld, and where
-// its swings came from.
-void Verdict(TJson& J, const TPrecessionSpanFigures& F, const TSpanSource& Source) {
+// The verdict of a span: its figures' uncertainties, the ellipse's part of the rate and the rate
+// without it, the deviation in units of the combined standard error, whether that lies within 3
+// of them (null for a stalled hour: not called), the verdict, why the figures are withheld, and
+// where its swings came from.
+void Verdict(TJson& J, const TPrecessionSpanFigures& F, const TSpanSource& Source, bool Stalled = false) {
   J["airy_stderr_deg_per_h"] = Figure(F.AiryStdErrDegPerHour);
   J["expected_stderr_deg_per_h"] = Figure(F.ExpectedStdErrDegPerHour);
+  J["zero_ellipse_rate_deg_per_h"] = Figure(F.ZeroEllipseDegPerHour);
+  J["zero_ellipse_stderr_deg_per_h"] = Figure(F.ZeroEllipseStdErrDegPerHour);
+  J["ellipse_deg_per_h"] = Figure(F.EllipseDegPerHour);
+  J["ellipse_stderr_deg_per_h"] = Figure(F.EllipseStdErrDegPerHour);
+  J["ellipse_factor"] = Figure(F.EllipseFactor);
+  J["ellipse_factor_stderr"] = Figure(F.EllipseFactorStdErr);
+  J["ellipse_factor_own"] = F.Published() ? TJson(F.EllipseFactorOwn) : TJson(nullptr);
+  J["ellipse_slope_deg_per_h_per_mm"] = Figure(F.EllipseSlopeDegPerHourPerMm);
+  J["ellipse_slope_stderr_deg_per_h_per_mm"] = Figure(F.EllipseSlopeStdErrDegPerHourPerMm);
+  J["airy_slope_deg_per_h_per_mm"] = Figure(F.AirySlopeDegPerHourPerMm);
+  J["minor_axis_mm"] = Figure(F.MinorAxisMm);
+  J["minor_axis_stderr_mm"] = Figure(F.MinorAxisStdErrMm);
   J["combined_stderr_deg_per_h"] = Figure(F.CombinedStdErrDegPerHour);
   J["deviation_sigma"] = Figure(F.DeviationSigma);
-  J["consistent_with_law"] = std::isfinite(F.DeviationSigma) ? TJson(F.Consistent) : TJson(nullptr);
+  J["consistent_with_law"] = std::isfinite(F.DeviationSigma) && !Stalled ? TJson(F.Consistent) : TJson(nullptr);
+  const char* Called = VerdictOf(F, Stalled);
+  J["verdict"] = Called ? TJson(Called) : TJson(nullptr);
   J["withheld"] = F.Published() ? TJson(nullptr) : TJson(WithheldText(F.Withheld));
   J["filled_fraction"] = F.FilledFraction;
   J["settling_swings"] = F.SettlingSwings;
@@ -57,7 +72,8 @@ std::string SummaryJson(const TReportInput& In, const TReportFigures& F, const T
                   {"airy_deg_per_h", Figure(H.AiryDegPerHour)},
                   {"expected_deg_per_h", Figure(H.ExpectedDegPerHour)},
                   {"deviation_percent", Figure(H.DeviationPercent)}};
-    Verdict(Hour, H, H.Source);
+    Verdict(Hour, H, H.Source, H.Stalled());
+    Hour["stalled_share"] = H.StalledShare;
     Hourly.push_back(std::move(Hour));
   }
   J["hourly"] = std::move(Hourly);
@@ -99,6 +115,29 @@ std::string SummaryJson(const TReportInput& In, const TReportFigures& F, const T
   if (S.Size()) Span(F.Whole);
   for (const TSpanFigures& P : F.Parts) Span(P);
   J["spans"] = std::move(Spans);
+  // The swing plane's stalls: the longest, and all of them in time order.
+  {
+    const std::string Cause = StallCause(StallStiffAxisDeg(Su.Figures));
+    const auto Stall = [&Zone, &Cause](const TReportStall& St) {
+      const TPrecessionSpanFigures& P = St.Figures;
+      return TJson{{"azimuth_deg", Figure(St.AzimuthDeg)},
+                   {"from", Zone.FormatIso(St.From)},
+                   {"to", Zone.FormatIso(St.To)},
+                   {"hours", Figure(St.Hours())},
+                   {"minor_axis_mm", Figure(P.Published() ? P.MinorAxisMm : St.MinorAxisMm)},
+                   {"minor_axis_stderr_mm", Figure(P.MinorAxisStdErrMm)},
+                   {"spread_deg", Figure(St.SpreadDeg)},
+                   {"rate_deg_per_h", Figure(P.Measured.RateDegPerHour)},
+                   {"rate_stderr_deg_per_h", Figure(P.Measured.StdErrDegPerHour)},
+                   {"ongoing", St.Ongoing},
+                   {"held_by", Cause}};
+    };
+    const TReportStall* Longest = F.LongestStall();
+    J["stall"] = Longest ? Stall(*Longest) : TJson(nullptr);
+    TJson Stalls = TJson::array();
+    for (const TReportStall& St : F.Stalls) Stalls.push_back(Stall(St));
+    J["stalls"] = std::move(Stalls);
+  }
   // What the precise rows tell of the suspension; null where not known, with the reasons.
   {
     const TSuspensionFigures& X = Su.Figures;
@@ -123,6 +162,7 @@ std::string SummaryJson(const TReportInput& In, const TReportFigures& F, const T
     J["suspension"] = {{"source", Su.Rows > 0 ? TJson("rows") : TJson(nullptr)},
                        {"rows", Su.Rows},
                        {"swings", X.Swings},
+                       {"stalled_swings", X.StalledSwings},
                        {"from", Su.Rows > 0 ? TJson(Zone.FormatIso(Su.From)) : TJson(nullptr)},
                        {"to", Su.Rows > 0 ? TJson(Zone.FormatIso(Su.To)) : TJson(nullptr)},
                        {"azimuth_covered_deg", X.AzimuthCoveredDeg},

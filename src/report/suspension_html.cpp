@@ -26,9 +26,12 @@ std::string SuspensionHtml(const TReportSuspension& Su, const std::vector<TRepor
     H += "<p id=\"suspension-source\">From " + std::to_string(Su.Rows) + " precise swing rows, " +
          XmlEscape(Zone.FormatIso(Su.From).substr(0, 16)) + " to " + XmlEscape(Zone.FormatIso(Su.To).substr(0, 16)) +
          (Su.Cut ? " (the run's last " + std::to_string(MaxSuspensionRows) + " rows)" : "") + "; " +
-         std::to_string(F.Swings) + " of them used (settling swings left out). The plane has swept " +
-         FormatNumber(F.AzimuthCoveredDeg, 0) + "° of its half turn, the temperature ranged over " +
-         FormatNumber(F.TemperatureRangeK, 1) + " K.</p>\n";
+         std::to_string(F.Swings) + " of them used (settling swings left out" +
+         (F.StalledSwings > 0 ? ", and the " + std::to_string(F.StalledSwings) +
+                                    " swings of stalls, which sweep no azimuth (see \"Stalls\")"
+                              : std::string()) +
+         "). The plane has swept " + FormatNumber(F.AzimuthCoveredDeg, 0) +
+         "° of its half turn, the temperature ranged over " + FormatNumber(F.TemperatureRangeK, 1) + " K.</p>\n";
   }
   // Without precise rows every figure waits for the same reason.
   const std::string Anisotropy = Su.Rows == 0 ? Su.Reason : F.AnisotropyReason;
@@ -53,7 +56,8 @@ std::string SuspensionHtml(const TReportSuspension& Su, const std::vector<TRepor
   H += "<p>The split is how much higher the swing's frequency is along the stiff axis than across it; it turns a "
        "flat swing off that axis into an ellipse, whose Airy precession makes the rate rise and fall twice per turn "
        "of the plane. A Charron ring damps the ellipse (a shorter damping time). The figures wait for the plane to "
-       "turn through 90° and for the temperature to range over 1 K.</p>\n";
+       "turn through 90° and for the temperature to range over 1 K; the swings of a stall, which sweep no azimuth, "
+       "enter none of the azimuth figures.</p>\n";
   for (const TReportPlot& P : Plots)
     H += "<figure>\n" + P.Svg + "<figcaption>" + XmlEscape(P.Caption) + "</figcaption>\n</figure>\n";
   return H;

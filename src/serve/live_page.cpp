@@ -11,6 +11,7 @@ const char LivePageHtml[] = R"html(<!DOCTYPE html>
           --dim: #8ea1b2; --ok: #3ecf6e; --warn: #f0b429; --bad: #ef5350; }
   * { box-sizing: border-box; }
   dd.off { color: var(--bad); font-weight: bold; }
+  dd.stalled { color: var(--warn); }
   body { margin: 0; background: var(--bg); color: var(--text);
          font: 15px/1.4 system-ui, -apple-system, "Segoe UI", sans-serif; }
   header { display: flex; flex-wrap: wrap; align-items: center; gap: .5rem 1rem; padding: .8rem 1rem;
@@ -32,7 +33,11 @@ const char LivePageHtml[] = R"html(<!DOCTYPE html>
   dd { margin: 0; text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
   dd.list { white-space: normal; }
   .wide { grid-column: 1 / -1; }
-  @media (min-width: 700px) { .picture.broad { grid-column: span 2; } }
+  /* A span's figures are a sentence: it wraps rather than running out of its section. */
+  dl.spans dd { white-space: normal; text-align: left; }
+  @media (max-width: 600px) { dl.spans { grid-template-columns: 1fr; gap: 0 1rem; } dl.spans dd { margin-bottom: .4rem; } }
+  #stall { margin: 0 0 .6rem; padding: .4rem .6rem; border-left: 3px solid var(--warn); color: var(--warn); }
+  @media (min-width: 700px) { .broad { grid-column: span 2; } }
   #record { display: grid; grid-template-columns: repeat(auto-fill, minmax(110px, 1fr)); gap: .2rem .8rem;
             font-variant-numeric: tabular-nums; }
   #record div { display: flex; justify-content: space-between; gap: .5rem; border-bottom: 1px solid var(--line); }
@@ -60,7 +65,7 @@ const char LivePageHtml[] = R"html(<!DOCTYPE html>
     <dt>Semi-minor axis</dt><dd id="precessa_semi_minor_axis_meters" data-unit=" mm" data-scale="1000" data-digits="2">&ndash;</dd>
     <dt>Period</dt><dd id="precessa_period_seconds" data-unit=" s" data-digits="4">&ndash;</dd>
   </dl></section>
-  <section><h2>Precession rate</h2><dl>
+  <section class="broad"><h2>Precession rate</h2><p id="stall" hidden></p><dl class="spans">
     <dt>Last hour</dt><dd id="rate_1h">&ndash;</dd>
     <dt>Last 6 hours</dt><dd id="rate_6h">&ndash;</dd>
     <dt>Last 24 hours</dt><dd id="rate_24h">&ndash;</dd>
@@ -79,6 +84,12 @@ const char LivePageHtml[] = R"html(<!DOCTYPE html>
     <dt>Passes missed</dt><dd id="missed_passes" class="list">&ndash;</dd>
     <dt>Log write errors</dt><dd id="precessa_log_write_errors_total">&ndash;</dd>
   </dl></section>
+  <section class="wide"><h2>The ellipse's effect</h2><dl class="spans">
+    <dt>Last hour</dt><dd id="ellipse_1h">&ndash;</dd>
+    <dt>Last 6 hours</dt><dd id="ellipse_6h">&ndash;</dd>
+    <dt>Last 24 hours</dt><dd id="ellipse_24h">&ndash;</dd>
+    <dt>Since Talk</dt><dd id="ellipse_since_talk">&ndash;</dd>
+  </dl></section>
   <section class="wide"><h2>Latest swing record <span id="record_time"></span></h2><div id="record">&ndash;</div></section>
   <section class="wide"><h2>Memo</h2><ul id="memo"></ul></section>
 </main>
@@ -94,6 +105,13 @@ function show(id, value) {
   const n = Number(value) * scale;
   el.textContent = (digits === undefined ? String(Math.round(n)) : n.toFixed(Number(digits))) + (el.dataset.unit || "");
 }
+// A figure to its digits, "----" when it is not known; signed with "+" for the positive ones; with
+// its standard error, the two kept on one line.
+function fixed(v, digits) { return v === null || v === undefined ? "----" : v.toFixed(digits); }
+function signed(v, digits) { return (v > 0 ? "+" : "") + fixed(v, digits); }
+function withErr(v, err, digits, plus) {
+  return (plus ? signed(v, digits) : fixed(v, digits)) + (v === null || v === undefined ? "" : "\u00a0\u00b1\u00a0" + fixed(err, digits));
+}
 function fill(s) {
   const m = s.metrics;
   $("console").textContent = s.console;
@@ -104,20 +122,34 @@ function fill(s) {
                     "precessa_last_report_age_seconds", "precessa_missed_messages_total", "precessa_log_write_errors_total"])
     show(id, m[id]);
   // A span: its rate, the expected one with its uncertainty and the verdict, or "----" and why.
+  // While the plane stands still its verdict is "stalled", and it is not called off the law.
   const spans = s.precession || {};
+  const stall = spans.stall || null;
+  $("stall").hidden = !stall;
+  if (stall)
+    $("stall").textContent = "Swing plane stalled near " + fixed(stall.azimuth_deg, 1) + " deg for " + fixed(stall.hours, 1) +
+      " h, minor axis " + signed(stall.minor_axis_mm, 2) + " mm";
   for (const span of ["1h", "6h", "24h", "since_talk"]) {
-    const f = spans[span], el = $("rate_" + span);
+    const f = spans[span], el = $("rate_" + span), ellipse = $("ellipse_" + span);
     if (!f) continue;
     if (!f.published || f.rate_deg_per_h === null) {
-      el.textContent = "---- " + (f.withheld || "");
+      el.textContent = ellipse.textContent = "---- " + (f.withheld || "");
       el.className = "";
       continue;
     }
-    const sig = f.deviation_sigma === null ? "----" : Math.abs(f.deviation_sigma).toFixed(1);
-    el.textContent = f.rate_deg_per_h.toFixed(3) + " \u00b1 " + f.rate_stderr_deg_per_h.toFixed(3) + " \u00b0/h, expected " +
-      (f.expected_deg_per_h === null ? "----" : f.expected_deg_per_h.toFixed(3) + " \u00b1 " + f.expected_stderr_deg_per_h.toFixed(3)) +
-      ", off " + (f.deviation_percent === null ? "----" : f.deviation_percent.toFixed(2)) + " % (" + sig + " sigma), " + f.verdict;
-    el.className = f.verdict.startsWith("NOT") ? "off" : "";
+    const stalled = f.verdict === "stalled";
+    el.textContent = withErr(f.rate_deg_per_h, f.rate_stderr_deg_per_h, 3) + " \u00b0/h, expected " +
+      withErr(f.expected_deg_per_h, f.expected_stderr_deg_per_h, 3) +
+      (stalled ? "" : ", off " + fixed(f.deviation_percent, 2) + " % (" +
+                      (f.deviation_sigma === null ? "----" : Math.abs(f.deviation_sigma).toFixed(1)) + " sigma)") +
+      ", " + f.verdict;
+    el.className = stalled ? "stalled" : (f.verdict.startsWith("NOT") ? "off" : "");
+    // The pendulum's own rate against the minor axis beside Airy's, and the rate without the ellipse.
+    ellipse.textContent = "pendulum's slope " +
+      withErr(f.ellipse_slope_deg_per_h_per_mm, f.ellipse_slope_stderr_deg_per_h_per_mm, 3) + " \u00b0/h per mm (Airy's " +
+      fixed(f.airy_slope_deg_per_h_per_mm, 3) + "), minor axis " + withErr(f.minor_axis_mm, f.minor_axis_stderr_mm, 3, true) +
+      " mm, without the ellipse " +
+      withErr(f.zero_ellipse_deg_per_h, f.zero_ellipse_stderr_deg_per_h, 3) + " \u00b0/h";
   }
   const d = m.precessa_datagrams_total || {};
   show("handled", d.handled);

@@ -110,22 +110,45 @@ std::vector<TMetricFamily> ServeMetrics(const TServeSnapshot& S, int64_t NowStea
                                 "Measured minus expected precession rate over the span, in units of their combined "
                                 "standard error; beyond 3 the span is not consistent with the law.",
                                 TMetricType::Gauge, "span");
+  TMetricFamily ZeroEllipse =
+      Family("precessa_zero_ellipse_rate_degrees_per_hour",
+             "Precession rate the swing plane would have over the span without its ellipse: the measured rate less "
+             "the ellipse's whole effect (Airy's precession and the drive's turn); the law compares it with "
+             "Foucault's rate.",
+             TMetricType::Gauge, "span");
+  TMetricFamily EllipseSlopes =
+      Family("precessa_ellipse_slope_degrees_per_hour_per_millimeter",
+             "The pendulum's own change of precession rate per millimeter of signed semi-minor axis over the span "
+             "(Airy's precession and the drive's turn together), measured from its swings.",
+             TMetricType::Gauge, "span");
+  const auto AddKnown = [](TMetricFamily& F, const char* Label, double Value) {
+    if (std::isfinite(Value)) F.Samples.push_back({Label, Value});
+  };
   for (const auto& Sp : Spans) {
     const TPrecessionSpanFigures& F = S.Precession.Spans[Sp.Span];
     if (!F.Published()) continue;
     if (F.Measured.Known()) Rates.Samples.push_back({Sp.Label, F.Measured.RateDegPerHour});
-    if (std::isfinite(F.DeviationSigma)) Sigmas.Samples.push_back({Sp.Label, F.DeviationSigma});
+    AddKnown(Sigmas, Sp.Label, F.DeviationSigma);
+    AddKnown(ZeroEllipse, Sp.Label, F.ZeroEllipseDegPerHour);
+    AddKnown(EllipseSlopes, Sp.Label, F.EllipseSlopeDegPerHourPerMm);
   }
   All.push_back(Rates);
+  All.push_back(ZeroEllipse);
+  All.push_back(EllipseSlopes);
   const TPrecessionSpanFigures& Hour = S.Precession.Spans[Span1h];
   All.push_back(Gauge("precessa_expected_rate_degrees_per_hour",
-                      "Precession rate expected at the site over the last hour: Foucault's law plus the Airy "
-                      "precession of the ellipse.",
+                      "Precession rate expected at the site over the last hour: Foucault's law plus the ellipse's "
+                      "whole effect (Airy's precession and the drive's turn).",
                       Hour.Published(), Hour.ExpectedDegPerHour));
   All.push_back(Gauge("precessa_expected_rate_stderr_degrees_per_hour",
                       "Standard error of the expected precession rate over the last hour.", Hour.Published(),
                       Hour.ExpectedStdErrDegPerHour));
   All.push_back(Sigmas);
+  // A stall is named only where the law would turn the plane, so without a latitude it has no sample.
+  All.push_back(Gauge("precessa_plane_stalled",
+                      "1 while the swing plane has stood at one azimuth for an hour or more although the Earth would "
+                      "have turned it: the ellipse's precession cancels the Earth's.",
+                      std::isfinite(S.Precession.LatitudeDeg), S.Precession.Stalled ? 1 : 0));
   All.push_back(Gauge("precessa_anisotropy_ppm",
                       "Frequency split of the suspension between its stiff axis and across it, from the last day of "
                       "swings, in parts per million.",

@@ -30,20 +30,37 @@ QJsonValue Number(double Value) {
   return std::isfinite(Value) ? QJsonValue(Value) : QJsonValue(QJsonValue::Null);
 }
 
-// A span's figures as the page shows them: published figures with the verdict, or why they are
-// withheld.
-QJsonObject SpanJson(const TPrecessionSpanFigures& F) {
+// A span's figures as the page shows them: published figures with the verdict ("stalled" while
+// the plane stands still), or why they are withheld.
+QJsonObject SpanJson(const TPrecessionSpanFigures& F, bool Stalled) {
   const bool P = F.Published();
+  const auto Shown = [P](double Value) { return Number(P ? Value : UnknownFigure); };
   return QJsonObject{{"published", P},
                      {"withheld", Text(WithheldReasonText(F))},
                      {"swings", F.Measured.Swings},
-                     {"rate_deg_per_h", Number(P ? F.Measured.RateDegPerHour : UnknownFigure)},
-                     {"rate_stderr_deg_per_h", Number(P ? F.Measured.StdErrDegPerHour : UnknownFigure)},
-                     {"expected_deg_per_h", Number(P ? F.ExpectedDegPerHour : UnknownFigure)},
-                     {"expected_stderr_deg_per_h", Number(P ? F.ExpectedStdErrDegPerHour : UnknownFigure)},
-                     {"deviation_percent", Number(P ? F.DeviationPercent : UnknownFigure)},
-                     {"deviation_sigma", Number(P ? F.DeviationSigma : UnknownFigure)},
-                     {"verdict", Text(P ? VerdictText(F) : std::string(UnknownFigureText))}};
+                     {"rate_deg_per_h", Shown(F.Measured.RateDegPerHour)},
+                     {"rate_stderr_deg_per_h", Shown(F.Measured.StdErrDegPerHour)},
+                     {"expected_deg_per_h", Shown(F.ExpectedDegPerHour)},
+                     {"expected_stderr_deg_per_h", Shown(F.ExpectedStdErrDegPerHour)},
+                     {"zero_ellipse_deg_per_h", Shown(F.ZeroEllipseDegPerHour)},
+                     {"zero_ellipse_stderr_deg_per_h", Shown(F.ZeroEllipseStdErrDegPerHour)},
+                     {"ellipse_slope_deg_per_h_per_mm", Shown(F.EllipseSlopeDegPerHourPerMm)},
+                     {"ellipse_slope_stderr_deg_per_h_per_mm", Shown(F.EllipseSlopeStdErrDegPerHourPerMm)},
+                     {"airy_slope_deg_per_h_per_mm", Shown(F.AirySlopeDegPerHourPerMm)},
+                     {"minor_axis_mm", Shown(F.MinorAxisMm)},
+                     {"minor_axis_stderr_mm", Shown(F.MinorAxisStdErrMm)},
+                     {"deviation_percent", Shown(F.DeviationPercent)},
+                     {"deviation_sigma", Shown(F.DeviationSigma)},
+                     {"verdict", Text(P ? VerdictText(F, Stalled) : std::string(UnknownFigureText))}};
+}
+
+// The stall going on: where the plane stands, for how long so far, the minor axis that holds it;
+// null while the plane turns.
+QJsonValue StallJson(const TPrecessionFigures& F) {
+  if (!F.Stalled) return QJsonValue(QJsonValue::Null);
+  return QJsonObject{{"azimuth_deg", Number(F.StallAzimuthDeg)},
+                     {"hours", Number(F.StallHours)},
+                     {"minor_axis_mm", Number(F.StallMinorAxisMm)}};
 }
 
 }  // namespace
@@ -77,8 +94,9 @@ QByteArray FormatStatusJson(const TServeSnapshot& S, int64_t NowSteadyMs) {
   QJsonObject Precession;
   const char* const SpanNames[PrecessionSpanCount] = {"1h", "6h", "24h", "since_talk"};
   for (int Span = 0; Span < PrecessionSpanCount; ++Span)
-    Precession.insert(SpanNames[Span], SpanJson(S.Precession.Spans[Span]));
+    Precession.insert(SpanNames[Span], SpanJson(S.Precession.Spans[Span], S.Precession.Stalled));
   Precession.insert("settling", S.Settling);
+  Precession.insert("stall", StallJson(S.Precession));
 
   const QJsonObject Status{
       {"console", Text(ProgramTitle)}, {"time", Text(S.TakenStamp)}, {"talking", S.Talking}, {"metrics", Metrics},

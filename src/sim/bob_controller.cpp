@@ -13,6 +13,13 @@ int64_t TickOf(double Time, int64_t T0, int64_t T1) {
   return std::clamp(static_cast<int64_t>(std::ceil(Time)), T0 + 1, T1);
 }
 
+// The sensors' noise from a stream of its own, apart from the climate's, for the same seed.
+std::mt19937_64 SensorRandom(uint64_t Seed) {
+  constexpr uint32_t SensorStream = 0x504d53;  // "PMS"
+  std::seed_seq Sequence{static_cast<uint32_t>(Seed), static_cast<uint32_t>(Seed >> 32), SensorStream};
+  return std::mt19937_64(Sequence);
+}
+
 }  // namespace
 
 TBobController::TBobController(const TBobControllerOptions& Options)
@@ -20,7 +27,8 @@ TBobController::TBobController(const TBobControllerOptions& Options)
       FPendulum(Options.Pendulum),
       FEvents(Options.RimCoilRadiusMm),
       FClimate(Options.Seed),
-      FDds(Options.DdsXtalHz) {
+      FDds(Options.DdsXtalHz),
+      FSensorRandom(SensorRandom(Options.Seed)) {
   FOptions.StepTicks = std::max(1, FOptions.StepTicks);
   FEeprom = LoadEepromImage(FOptions.StateFilePath);
   Restart();
@@ -213,7 +221,7 @@ void TBobController::OnCenterPass(const TSwingEvent& E, int64_t T) {
   using namespace BobWire::StatusBit;
   FHalfSwing = !FHalfSwing;
   FLastCenter = T;
-  FCenterValues = ReadPms(E.XMm, E.YMm);
+  FCenterValues = ReadPositionSensors(E.XMm, E.YMm);
   if (FAlignDds && FDds.Running()) {
     FDds.AlignTo(T);
     CrossDdsEdges(T);
@@ -271,6 +279,18 @@ bool TBobController::HaveSync() const {
   return false;
 }
 
+TPmsReadings TBobController::ReadPositionSensors(double XMm, double YMm) {
+  // Without noise nothing is drawn: the readings are the exact ones, bit for bit.
+  if (!(FOptions.SensorNoiseCounts > 0)) return ReadPms(XMm, YMm);
+  std::normal_distribution<double> Noise(0, FOptions.SensorNoiseCounts);
+  TPmsNoise N;
+  N.North = Noise(FSensorRandom);
+  N.South = Noise(FSensorRandom);
+  N.East = Noise(FSensorRandom);
+  N.West = Noise(FSensorRandom);
+  return ReadPms(XMm, YMm, N);
+}
+
 TReportBytes TBobController::Report(TSequenceFault Fault) {
   namespace SB = BobWire::StatusBit;
   uint32_t Status = FPending;
@@ -320,7 +340,7 @@ TReportBytes TBobController::Report(TSequenceFault Fault) {
   F.TPassRim1_Mag = FRim1.PassTime();
   F.APeakRim2_Mag = FRim2Peak.Value;
   F.TPassRim2_Mag = FRim2.PassTime();
-  const TPmsReadings Pms = ReadPms(XMm, YMm);
+  const TPmsReadings Pms = ReadPositionSensors(XMm, YMm);
   F.ADC_North = Pms.North;
   F.ADC_South = Pms.South;
   F.ADC_East = Pms.East;

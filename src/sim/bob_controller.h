@@ -18,6 +18,9 @@
 //   midway between the two without amplitude control.
 // - HalfSwing turns at each of the controller's own centre passes, where the position sensors'
 //   values are also kept as the centre values and PositionCounter starts again from 0.
+// - The position sensors' levels carry independent Gaussian noise of SensorNoiseCounts rms
+//   before they are rounded to counts, drawn anew for every reading (the report's current
+//   readings and the centre values), from a generator seeded by Seed: a run repeats exactly.
 // - Bit 11 takes over the commanded DDS word when it differs from the word in use (raising
 //   DDS_FrequencyChanged). With the word already in use it is the request to invert the
 //   half-swing count, unless the same command stores the settings: a parameter store re-sends
@@ -28,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "sim/bob_signals.h"
@@ -54,7 +58,9 @@ struct TBobControllerOptions {
   double RimCoilRadiusMm = 150;
   double DriveAccelPerCurrent = 3.36e-5;  // m/s^2 per current step; 500 holds 230 mm with the defaults
   double DdsXtalHz = 25e6;
-  uint64_t Seed = 1;  // the climate's drift
+  uint64_t Seed = 1;  // the climate's drift and the position sensors' noise
+  // The rms of each position sensor's noise in counts; 0 reads the bob's position exactly.
+  double SensorNoiseCounts = 0;
 };
 
 class TBobController {
@@ -92,6 +98,8 @@ class TBobController {
   void OnRimCrossing(const TSwingEvent& E, int64_t T);
   void ArmRims(int64_t T);
   bool HaveSync() const;
+  // The position sensors with the bob XMm east and YMm north, each with its own noise.
+  TPmsReadings ReadPositionSensors(double XMm, double YMm);
   TReportBytes Report(TSequenceFault Fault);
 
   TBobControllerOptions FOptions;
@@ -121,7 +129,8 @@ class TBobController {
   bool FHalfSwing = false;
   int64_t FLastCenter = 0;
   TPmsReadings FCenterValues;
-  uint16_t FResonancePhase = 0;  // ticks from the last DDS edge to the last centre pass
+  std::mt19937_64 FSensorRandom;  // the position sensors' noise; a reset does not restart it
+  uint16_t FResonancePhase = 0;   // ticks from the last DDS edge to the last centre pass
 
   TCapPulse FCapPulse;
   TAdcValue FMagPeak;

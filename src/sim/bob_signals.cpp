@@ -11,9 +11,9 @@ TAdcValue ToAdc(double Level) {
   return {static_cast<uint16_t>(std::nearbyint(Level)), false};
 }
 
-TPmsReadings ReadPms(double XMm, double YMm) {
-  return {ToAdc(PmsRest + PmsPerMm * YMm).Value, ToAdc(PmsRest - PmsPerMm * YMm).Value,
-          ToAdc(PmsRest + PmsPerMm * XMm).Value, ToAdc(PmsRest - PmsPerMm * XMm).Value};
+TPmsReadings ReadPms(double XMm, double YMm, const TPmsNoise& Noise) {
+  return {ToAdc(PmsRest + PmsPerMm * YMm + Noise.North).Value, ToAdc(PmsRest - PmsPerMm * YMm + Noise.South).Value,
+          ToAdc(PmsRest + PmsPerMm * XMm + Noise.East).Value, ToAdc(PmsRest - PmsPerMm * XMm + Noise.West).Value};
 }
 
 namespace {

@@ -44,8 +44,16 @@ struct TPmsReadings {
   uint16_t East = 0;
   uint16_t West = 0;
 };
-// Readings with the bob XMm east and YMm north of its rest point.
-TPmsReadings ReadPms(double XMm, double YMm);
+// What each position sensor's level carries besides the bob's position, in counts.
+struct TPmsNoise {
+  double North = 0;
+  double South = 0;
+  double East = 0;
+  double West = 0;
+};
+// Readings with the bob XMm east and YMm north of its rest point, each level with its noise
+// added before it is rounded to counts.
+TPmsReadings ReadPms(double XMm, double YMm, const TPmsNoise& Noise = {});
 
 // Capacitive pulse of a pass at MissMm from the electrode at SpeedMmS.
 struct TCapPulse {

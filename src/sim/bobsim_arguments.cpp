@@ -44,9 +44,9 @@ bool ParseListen(const std::string& Value, TBobSimArguments& Out, std::string& E
 }
 
 // The options with a value, as the parser knows them (without the dashes).
-const char* const ValuedOptions[] = {"listen",       "latitude",   "amplitude",          "ellipse",   "azimuth",
-                                     "damping-time", "anisotropy", "anisotropy-azimuth", "ring-time", "expansion",
-                                     "fault",        "seed",       "state-file"};
+const char* const ValuedOptions[] = {
+    "listen",    "latitude",  "amplitude",    "ellipse", "azimuth", "damping-time", "anisotropy", "anisotropy-azimuth",
+    "ring-time", "expansion", "sensor-noise", "fault",   "seed",    "state-file"};
 
 // The argument as the user wrote it that the parser names Name: for the messages.
 std::string Written(const std::vector<std::string>& Args, const std::string& Name) {
@@ -81,10 +81,14 @@ std::string BobSimUsage() {
          "  --expansion PPM_PER_K\n"
          "                       the rod grows by PPM_PER_K parts per million per kelvin of the\n"
          "                       simulated hall's temperature (default 0; steel about 11 to 17)\n"
+         "  --sensor-noise COUNTS\n"
+         "                       rms of the Gaussian noise on each position sensor's reading,\n"
+         "                       0 for exact readings (default 0.7)\n"
          "  --lockstep           each command advances the pendulum by exactly 90 ms\n"
          "  --fault LIST         misbehave, e.g. drop=0.1,short=0.05,long=0.05,corrupt=0.05,\n"
          "                       skip=0.02,repeat=0.02,delay=0.1:50ms,silence-after=600s\n"
-         "  --seed N             seed of the random fault choices and the climate (default 1)\n"
+         "  --seed N             seed of the random fault choices, the climate and the sensor\n"
+         "                       noise (default 1)\n"
          "  --state-file PATH    the controller's EEPROM file (default precessa-bobsim.eeprom)\n"
          "  --help               show this text\n"
          "  --version            show the version\n";
@@ -92,6 +96,7 @@ std::string BobSimUsage() {
 
 bool ParseBobSimArguments(const std::vector<std::string>& Args, TBobSimArguments& Out, std::string& Error) {
   Out.Options.Controller.StateFilePath = DefaultStateFile;
+  Out.Options.Controller.SensorNoiseCounts = DefaultSensorNoiseCounts;
   TPendulumOptions& Pendulum = Out.Options.Controller.Pendulum;
 
   QCommandLineParser Parser;
@@ -170,6 +175,8 @@ bool ParseBobSimArguments(const std::vector<std::string>& Args, TBobSimArguments
       Ok = RealIn(0, 1e9, Pendulum.RingTimeSeconds);
     } else if (Name == "--expansion") {
       Ok = RealIn(-1000, 1000, Pendulum.ExpansionPpmPerK);
+    } else if (Name == "--sensor-noise") {
+      Ok = RealIn(0, 1000, Out.Options.Controller.SensorNoiseCounts);
     } else if (Name == "--fault") {
       const std::optional<TFaultPlan> Plan = ParseFaultPlan(Value, Error);
       Ok = Plan.has_value();

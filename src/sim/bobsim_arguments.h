@@ -10,6 +10,8 @@
 inline constexpr const char* DefaultListenHost = "127.0.0.1";
 inline constexpr uint16_t DefaultListenPort = 8888;
 inline constexpr const char* DefaultStateFile = "precessa-bobsim.eeprom";
+// Real position sensors are this noisy (rms counts); the simulator's library reads exactly.
+inline constexpr double DefaultSensorNoiseCounts = 0.7;
 
 struct TBobSimArguments {
   TBobSimulatorOptions Options;

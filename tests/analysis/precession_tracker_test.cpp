@@ -103,24 +103,44 @@ TEST(PrecessionTracker, SparseSwingRecordsStayWithinTheBlocksBound) {
   }
 }
 
+// Records that carry Airy's rate but no minor axis: the plane follows Airy's rate in full, as a free
+// swing's does, 1 deg/h for an hour and then 3. Nothing tells whether the ellipse varies beyond its
+// noise, so every span takes the laws' factor 0.75 +- 0.5 on Airy's rate.
 TEST(PrecessionTracker, LawsAtTheSiteAndAiryFromTheSwings) {
   TPrecessionTracker Tracker;
   Tracker.Start(1000);
   const double Foucault = FoucaultRateDegPerHour(-33.9);
-  // Airy's term changes over the run: the last hour's mean is its own.
   Feed(
-      Tracker, 0, 3600, [&](double T) { return Foucault * T / 3600; }, 1.0);
+      Tracker, 0, 3600, [&](double T) { return (Foucault + 1.0) * T / 3600; }, 1.0);
   Feed(
-      Tracker, 3600, 7200, [&](double T) { return Foucault * T / 3600 + 3.0 * (T - 3600) / 3600; }, 3.0);
+      Tracker, 3600, 7200, [&](double T) { return Foucault * T / 3600 + 1.0 + 3.0 * (T - 3600) / 3600; }, 3.0);
   TPrecessionFigures F;
   Tracker.Fill(F, -33.9);
   EXPECT_NEAR(F.FoucaultDegPerHour, 8.389, 0.001);
+  // Airy's term changes over the run: the last hour's mean is its own.
   EXPECT_NEAR(F.Laws[Span1h].AiryDegPerHour, 3.0, 0.2);  // the hour may hold one block more
   EXPECT_NEAR(F.Laws[SpanSinceTalk].AiryDegPerHour, 2.0, 1e-9);
   EXPECT_EQ(F.AiryDegPerHour, F.Laws[Span1h].AiryDegPerHour);
-  EXPECT_EQ(F.ExpectedDegPerHour, F.FoucaultDegPerHour + F.AiryDegPerHour);
+  for (const int S : {Span1h, SpanSinceTalk}) {
+    SCOPED_TRACE(S);
+    EXPECT_FALSE(F.Spans[S].EllipseFactorOwn);
+    EXPECT_NEAR(F.Spans[S].EllipseFactor, 0.75, 1e-9);
+    EXPECT_NEAR(F.Spans[S].EllipseFactorStdErr, 0.5, 1e-9);
+  }
+  // The ellipse's rate is the factor on the turn Airy's rate gives over the span: 3 deg/h in the
+  // last hour, 1 and then 3 over the whole run (a bent line whose slope is their mean).
+  EXPECT_NEAR(F.Spans[Span1h].EllipseDegPerHour, 0.75 * 3.0, 0.75 * 0.2);
+  EXPECT_NEAR(F.Spans[SpanSinceTalk].EllipseDegPerHour, 0.75 * 2.0, 0.01);
+  EXPECT_EQ(F.ExpectedDegPerHour, F.FoucaultDegPerHour + F.Spans[Span1h].EllipseDegPerHour);
+  EXPECT_EQ(F.Laws[SpanSinceTalk].ExpectedDegPerHour, F.FoucaultDegPerHour + F.Spans[SpanSinceTalk].EllipseDegPerHour);
   EXPECT_NEAR(F.DeviationDegPerHour, F.Measured[Span1h].RateDegPerHour - F.ExpectedDegPerHour, 1e-12);
+  EXPECT_NEAR(F.DeviationDegPerHour, F.Spans[Span1h].ZeroEllipseDegPerHour - F.FoucaultDegPerHour, 1e-9);
   EXPECT_NEAR(F.DeviationPercent, F.DeviationDegPerHour / std::fabs(F.ExpectedDegPerHour) * 100, 1e-9);
+  // The plane took Airy's rate in full where the laws take three quarters of it: the last hour
+  // turns a quarter of 3 deg/h faster than expected, well within the factor's doubt.
+  EXPECT_NEAR(F.DeviationDegPerHour, 0.25 * 3.0, 0.05);
+  EXPECT_NEAR(F.ExpectedStdErrDegPerHour, 0.5 * 3.0, 0.15);
+  EXPECT_TRUE(F.Consistent) << F.DeviationSigma;
 
   // Without a latitude only Foucault's part and what needs it are unknown.
   Tracker.Fill(F, UnknownFigure);
@@ -131,6 +151,7 @@ TEST(PrecessionTracker, LawsAtTheSiteAndAiryFromTheSwings) {
   EXPECT_TRUE(std::isnan(F.DeviationPercent));
   EXPECT_TRUE(F.Measured[Span1h].Known());
   EXPECT_FALSE(std::isnan(F.AiryDegPerHour));
+  EXPECT_NEAR(F.Spans[Span1h].EllipseDegPerHour, 0.75 * 3.0, 0.75 * 0.2);
 }
 
 TEST(PrecessionTracker, RefusedSwingsAndStartingOver) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -11,8 +12,12 @@
 
 #include "analysis/anisotropy_fit.h"
 #include "analysis/azimuth_sine.h"
+#include "analysis/precession_laws.h"
 #include "analysis/rate_fit.h"
 #include "analysis/rate_vs_azimuth.h"
+#include "analysis/stall_watch.h"
+#include "analysis/suspension_blocks.h"
+#include "analysis/swing_plane.h"
 #include "suspension_pendulum.h"
 
 namespace {
@@ -344,6 +349,96 @@ TEST(SuspensionFit, BrokenRecordsAreLeftOut) {
   EXPECT_NEAR(B.RateVsAzimuth.MeanDegPerHour, A.RateVsAzimuth.MeanDegPerHour, 0.1);
   EXPECT_NEAR(B.RateVsAzimuth.AmplitudeDegPerHour, A.RateVsAzimuth.AmplitudeDegPerHour, 0.1);
   EXPECT_NEAR(B.PeriodPpmPerK, A.PeriodPpmPerK, 0.2);
+}
+
+// The stalls the console's watch names over the rows, in the rows' time.
+std::vector<TStalledSpan> StallsOf(const std::vector<TSwingRow>& Rows, double LatitudeDeg) {
+  TStallWatch Watch;
+  TSwingPlaneUnwrapper Unwrapper;
+  const int64_t Origin = Rows.front().RealTimeMs;
+  for (const TSwingRow& Row : Rows)
+    Watch.Add(static_cast<double>(Row.RealTimeMs - Origin) / 1000, Unwrapper.Unwrap(Row.AngleDeg), Row.SemiMinorMm,
+              Row.Settling, FoucaultRateDegPerHour(LatitudeDeg));
+  std::vector<TStall> Stalls = Watch.Ended();
+  if (Watch.Stalled()) Stalls.push_back(Watch.Current());
+  std::vector<TStalledSpan> Spans;
+  for (const TStall& S : Stalls)
+    Spans.push_back({Origin + std::llround(S.FromS * 1000), Origin + std::llround(S.ToS * 1000), S.AzimuthDeg});
+  return Spans;
+}
+
+// 40 ppm with the drive's damping of half an hour: the plane turns clockwise until the ellipse
+// the support opens in the quarter counter-clockwise of the stiff axis (30 degrees) holds it near
+// 105 degrees, where it stands to the end. Started at 170 it stalls after sweeping less than the
+// 90 degrees the azimuth figures need, and the reason says where it stands; started at 40 it
+// sweeps some 120 degrees first, and the figures are those of the hours before the stall, which
+// the stall's hours at one azimuth (where the ellipse has grown to the full) do not move.
+TEST(SuspensionFit, AStallEntersNoAzimuthFigure) {
+  struct TCase {
+    const char* Name;
+    double StartAzimuthDeg, Hours;
+    bool Swept;  // the plane sweeps 90 degrees before it stalls
+  };
+  for (const TCase C : {TCase{"stalls early", 170, 10, false}, TCase{"stalls after sweeping", 40, 20, true}}) {
+    SCOPED_TRACE(C.Name);
+    TPendulumTrial T;
+    T.AnisotropyPpm = 40;
+    T.StiffAxisDeg = 30;
+    T.StartAzimuthDeg = C.StartAzimuthDeg;
+    T.Hours = C.Hours;
+    const std::vector<TSwingRow> Rows = SimulateSwings(T);
+    const std::vector<TStalledSpan> Stalls = StallsOf(Rows, T.LatitudeDeg);
+    ASSERT_EQ(Stalls.size(), 1u);
+    // Where the plane stood: its mean angle over the run's last hour.
+    double Sum = 0, Count = 0;
+    for (const TSwingRow& Row : Rows)
+      if (Row.RealTimeMs >= Rows.back().RealTimeMs - 3600'000) Sum += Row.AngleDeg, Count += 1;
+    const double Stood = Sum / Count;
+    EXPECT_LT(AzimuthDistance(Stalls[0].AzimuthDeg, Stood), 3.0);
+
+    const TSuspensionFigures F = FitSuspension(Rows, Stalls);
+    const TSuspensionFigures Plain = FitSuspension(Rows);
+    // Each usable swing is either binned or a stall's.
+    EXPECT_GT(F.StalledSwings, 0);
+    EXPECT_EQ(F.Swings + F.StalledSwings, Plain.Swings);
+    std::vector<TSwingRow> Before;
+    for (const TSwingRow& Row : Rows)
+      if (Row.RealTimeMs < Stalls[0].FromMs) Before.push_back(Row);
+    const TSuspensionFigures B = FitSuspension(Before);
+    EXPECT_EQ(F.Swings, B.Swings);
+    EXPECT_EQ(F.AzimuthCoveredDeg, B.AzimuthCoveredDeg);
+    if (!C.Swept) {
+      ASSERT_LT(F.AzimuthCoveredDeg, MinAzimuthCoveredDeg);
+      double Near = NaN, Swept = NaN;
+      ASSERT_EQ(std::sscanf(F.AnisotropyReason.c_str(), "the plane stalled near %lf deg after sweeping %lf deg", &Near,
+                            &Swept),
+                2)
+          << F.AnisotropyReason;
+      EXPECT_NE(F.AnisotropyReason.find(": too little azimuth to fit"), std::string::npos) << F.AnisotropyReason;
+      EXPECT_LT(AzimuthDistance(Near, Stood), 10.0);
+      EXPECT_EQ(Swept, F.AzimuthCoveredDeg);
+      EXPECT_EQ(F.RateVsAzimuth.Reason, F.AnisotropyReason);
+      EXPECT_TRUE(std::isnan(F.AnisotropyPpm));
+      // Without the stalls the reason cannot tell why the plane swept so little.
+      EXPECT_EQ(Plain.AnisotropyReason.rfind("the plane has turned through", 0), 0u) << Plain.AnisotropyReason;
+      continue;
+    }
+    ASSERT_TRUE(F.AnisotropyReason.empty()) << F.AnisotropyReason;
+    ASSERT_TRUE(F.RateVsAzimuth.Reason.empty()) << F.RateVsAzimuth.Reason;
+    EXPECT_NEAR(F.AnisotropyPpm, T.AnisotropyPpm, 0.1 * T.AnisotropyPpm);
+    EXPECT_LT(AzimuthDistance(F.StiffAxisDeg, T.StiffAxisDeg), 5.0);
+    // The figures of the hours before the stall, to rounding.
+    EXPECT_NEAR(F.AnisotropyPpm, B.AnisotropyPpm, 1e-9 * B.AnisotropyPpm);
+    EXPECT_NEAR(F.StiffAxisDeg, B.StiffAxisDeg, 1e-9);
+    EXPECT_NEAR(F.RateVsAzimuth.MeanDegPerHour, B.RateVsAzimuth.MeanDegPerHour, 1e-9);
+    EXPECT_NEAR(F.RateVsAzimuth.AmplitudeDegPerHour, B.RateVsAzimuth.AmplitudeDegPerHour, 1e-9);
+    for (int Bin = 0; Bin < AzimuthBinCount; ++Bin) {
+      EXPECT_EQ(F.RateVsAzimuth.Bins[Bin].Swings, B.RateVsAzimuth.Bins[Bin].Swings) << Bin;
+      EXPECT_EQ(F.RateVsAzimuth.Bins[Bin].Blocks, B.RateVsAzimuth.Bins[Bin].Blocks) << Bin;
+    }
+    // The stall's fourteen hours at one azimuth pull the plain fit's mean rate off by degrees an hour.
+    EXPECT_GT(std::fabs(Plain.RateVsAzimuth.MeanDegPerHour - B.RateVsAzimuth.MeanDegPerHour), 1.0);
+  }
 }
 
 }  // namespace

@@ -71,6 +71,12 @@ TEST(ConsoleOptions, SimulatorAndSpeed) {
   EXPECT_DOUBLE_EQ(F.Options.SimRingTimeSeconds, 600);
   EXPECT_DOUBLE_EQ(F.Options.SimExpansionPpmPerK, 17);
   EXPECT_DOUBLE_EQ(P.Options.SimAnisotropyPpm + P.Options.SimRingTimeSeconds + P.Options.SimExpansionPpmPerK, 0);
+  // Its position sensors as noisy as real ones unless asked otherwise; 0 reads them exactly.
+  EXPECT_DOUBLE_EQ(P.Options.SimSensorNoiseCounts, 0.7);
+  for (const double Noise : {0.0, 2.5})
+    EXPECT_DOUBLE_EQ(
+        ParseConsoleOptions({"--simulate", "--sim-sensor-noise", std::to_string(Noise)}).Options.SimSensorNoiseCounts,
+        Noise);
   // The web face's TLS and users come with the face.
   EXPECT_EQ(ParseConsoleOptions({"--serve", "0", "--serve-config", "web.yml"}).Options.ServeConfigFile, "web.yml");
   // An external simulator in lockstep is reached with --controller.
@@ -118,6 +124,10 @@ TEST(ConsoleOptions, MessagesNameTheArgument) {
       {{"--sim-ring-time", "600"}, "--sim-ring-time needs --simulate"},
       {{"--simulate", "--sim-anisotropy", "-1"}, "--sim-anisotropy does not take \"-1\""},
       {{"--simulate", "--sim-expansion", "abc"}, "--sim-expansion does not take \"abc\""},
+      {{"--simulate", "--sim-sensor-noise", "-0.1"}, "--sim-sensor-noise does not take \"-0.1\""},
+      {{"--simulate", "--sim-sensor-noise", "loud"}, "--sim-sensor-noise does not take \"loud\""},
+      {{"--simulate", "--sim-sensor-noise"}, "--sim-sensor-noise needs a value"},
+      {{"--sim-sensor-noise", "0"}, "--sim-sensor-noise needs --simulate"},
       {{"--serve-config", "web.yml"}, "--serve-config needs --serve"},
       {{"--speed", "2"}, "--speed needs --simulate or --controller"},
       {{"--simulate", "--controller", "127.0.0.1"}, "--simulate and --controller exclude each other"},
@@ -140,6 +150,7 @@ TEST(ConsoleOptions, UsageListsEveryOption) {
         "  --data-dir DIR            the folder that holds LogFiles (default: the program's folder,\n"
         "                            or ~/.local/share/precessa where that is not writable)\n",
         "  --talk                    tick \"Talk\" once the window is shown\n",
+        "  --sim-sensor-noise COUNTS  rms noise of its position sensors, 0 exact (default 0.7)\n",
         "  --speed N|max             run the timers and clock N times faster than real time,\n",
         "  --serve [ADDRESS:]PORT    answer read-only HTTP", "  --help                    show this text\n",
         "  --version                 show the version\n"})

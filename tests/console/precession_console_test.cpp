@@ -7,7 +7,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "analysis/precession_laws.h"
 #include "analysis/precession_text.h"
@@ -129,7 +131,9 @@ TEST_F(PrecessionSiteTest, CheckBoxShowsTheWindowAndClosingUnticksIt) {
 }
 
 // Swing records as position processing leaves them: the plane turning at -11.85 deg/h, an
-// ellipse of 230 by 2 mm, 4 s swings; the console's swing clock is the test's.
+// ellipse of 230 by 2 mm at the centre pass, 4 s swings; the console's swing clock is the test's.
+// No position readings come with them, so no swing's ellipse is known from its readings: the
+// rows' minor axis, and with it Airy's rate, stay unknown.
 TEST_F(PrecessionSiteTest, SwingRecordsFeedTheFiguresAndOneLineAnHour) {
   WriteSite("Latitude_deg=52\n");
   Start();
@@ -161,17 +165,26 @@ TEST_F(PrecessionSiteTest, SwingRecordsFeedTheFiguresAndOneLineAnHour) {
   while (Now < 5000 + 2 * 3600 + 10) Swing();
 
   const TPrecessionFigures& F = Console.PrecessionFigures();
-  const double Airy = AiryRateDegPerHour(0.230, 0.002, 4.0);
   const TPrecessionSpanFigures& Talk = F.Spans[SpanSinceTalk];
   EXPECT_NEAR(Talk.Measured.RateDegPerHour, -11.85, 1e-4);  // angles kept to 0.001 deg
   EXPECT_EQ(Talk.Measured.Swings, 1803 - 66);
   EXPECT_EQ(Talk.SettlingSwings, 66);
-  EXPECT_NEAR(Talk.AiryDegPerHour, Airy, 1e-9);
-  EXPECT_NEAR(Talk.ExpectedDegPerHour, FoucaultRateDegPerHour(52) + Airy, 1e-9);
-  EXPECT_EQ(W.TbxFigures[SpanSinceTalk][ColAiry].Text, FigureText("%+.3f", Airy));
+  // The data log keeps the centre pass's minor axis; the rows have none.
+  std::vector<std::string> Fields;
+  std::stringstream Data(DataLines().back());
+  for (std::string Field; std::getline(Data, Field, ',');) Fields.push_back(Field);
+  ASSERT_GT(Fields.size(), 19u);
+  EXPECT_EQ(std::stod(Fields[18]), 2);    // minor axis, mm
+  EXPECT_EQ(std::stod(Fields[19]), 230);  // major axis, mm
+  EXPECT_TRUE(std::isnan(Console.SwingRecorder().LastRow().SemiMinorMm));
+  EXPECT_TRUE(std::isnan(Talk.AiryDegPerHour));
+  EXPECT_TRUE(std::isnan(Talk.MinorAxisMm));
+  EXPECT_EQ(W.TbxFigures[SpanSinceTalk][ColAiry].Text, "----");
+  EXPECT_EQ(Talk.ExpectedDegPerHour, FoucaultRateDegPerHour(52) + Talk.EllipseDegPerHour);
+  EXPECT_NEAR(Talk.DeviationDegPerHour, Talk.ZeroEllipseDegPerHour - FoucaultRateDegPerHour(52), 1e-9);
   EXPECT_EQ(W.TbxFigures[SpanSinceTalk][ColSigma].Text, FigureText("%.1f", std::fabs(Talk.DeviationSigma)));
-  // The swings turn at 11.850 deg/h against an expected 11.853 - Airy: far beyond the standard
-  // error of perfect swings, so marked.
+  // The swings turn at 11.850 deg/h against Foucault's 11.853, and no ellipse is known to turn
+  // them: far beyond the standard error of perfect swings, so marked.
   EXPECT_EQ(W.TbxVerdict[SpanSinceTalk].Text, "NOT consistent with the law");
 
   std::vector<std::string> Hourly;
@@ -180,8 +193,8 @@ TEST_F(PrecessionSiteTest, SwingRecordsFeedTheFiguresAndOneLineAnHour) {
   ASSERT_EQ(Hourly.size(), 2u);
   // The first hour's line, after 66 settling swings, holds the 834 that settled.
   const std::string Head =
-      FigureText("Precession 1 h: %+.3f deg/h +- 0.000 (n=834), Foucault -11.853, Airy ", -11.85) +
-      FigureText("%+.3f", Airy) + FigureText(", expected %+.3f, off ", F.ExpectedDegPerHour) +
+      FigureText("Precession 1 h: %+.3f deg/h +- 0.000 (n=834), Foucault -11.853, Airy ----", -11.85) +
+      FigureText(", expected %+.3f, off ", F.ExpectedDegPerHour) +
       FigureText("%+.2f %% (", (-11.85 - F.ExpectedDegPerHour) / std::fabs(F.ExpectedDegPerHour) * 100);
   EXPECT_EQ(Hourly[0].substr(0, Head.size()), Head);
   EXPECT_THAT(Hourly[0].substr(Head.size()), ::testing::MatchesRegex("[0-9]+\\.[0-9] sigma\\)"));

@@ -38,15 +38,28 @@ TEST(PrecessionRows, WindowFiguresEqualThoseOfTheRowFile) {
   // The tracker's start in the rows' seconds: the talk began at the simulated clock's start.
   const double ToSteady = Tracker.StartS() - 1767225600.0;
   std::vector<TSwingSample> Swings;
-  int Settling = 0;
+  int Settling = 0, NoMinor = 0;
   for (const TSwingRow& R : File.Rows) {
-    Swings.push_back(
-        {R.RealTimeMs / 1000.0 + ToSteady, R.AngleDeg, R.SemiMajorMm, R.SemiMinorMm, R.PeriodS, R.Settling});
+    NoMinor += std::isnan(R.SemiMinorMm) ? 1 : 0;
+    Swings.push_back({.TimeS = R.RealTimeMs / 1000.0 + ToSteady,
+                      .AngleDeg = R.AngleDeg,
+                      .SemiMajorMm = R.SemiMajorMm,
+                      .SemiMinorMm = R.SemiMinorMm,
+                      .PeriodS = R.PeriodS,
+                      .AmplitudeMm = R.AmplitudeMm,
+                      .Settling = R.Settling});
     Settling += R.Settling ? 1 : 0;
   }
   EXPECT_EQ(Settling, SettlingSwings(0.1));
+  // Each swing's minor axis comes from all its position readings; the first swing after the start
+  // holds only part of a swing.
+  EXPECT_EQ(NoMinor, 1);
+  EXPECT_TRUE(std::isnan(File.Rows.front().SemiMinorMm));
+  // The minor axis's resolution is the console's: one count of its calibrated position sensors.
+  const double Resolution = Run.Console.Precession().AxisResolutionMm;
+  EXPECT_DOUBLE_EQ(Resolution, PositionCountMm);
   const TPrecessionSpanFigures Read =
-      SpanFigures(Swings, Run.Console.Precession().LatitudeDeg(), Tracker.StartS(), Swings.back().TimeS);
+      SpanFigures(Swings, Run.Console.Precession().LatitudeDeg(), Tracker.StartS(), Swings.back().TimeS, Resolution);
   const TPrecessionSpanFigures& Live = Run.Console.PrecessionFigures().Spans[SpanSinceTalk];
   ASSERT_TRUE(Live.Published());
   EXPECT_EQ(Read.Measured.Swings, Live.Measured.Swings);
@@ -56,6 +69,11 @@ TEST(PrecessionRows, WindowFiguresEqualThoseOfTheRowFile) {
     double TPrecessionSpanFigures::*Figure;
   } Figures[] = {{"airy", &TPrecessionSpanFigures::AiryDegPerHour},
                  {"airy stderr", &TPrecessionSpanFigures::AiryStdErrDegPerHour},
+                 {"ellipse factor", &TPrecessionSpanFigures::EllipseFactor},
+                 {"ellipse", &TPrecessionSpanFigures::EllipseDegPerHour},
+                 {"minor axis", &TPrecessionSpanFigures::MinorAxisMm},
+                 {"minor axis stderr", &TPrecessionSpanFigures::MinorAxisStdErrMm},
+                 {"zero ellipse", &TPrecessionSpanFigures::ZeroEllipseDegPerHour},
                  {"expected", &TPrecessionSpanFigures::ExpectedDegPerHour},
                  {"expected stderr", &TPrecessionSpanFigures::ExpectedStdErrDegPerHour},
                  {"deviation sigma", &TPrecessionSpanFigures::DeviationSigma}};

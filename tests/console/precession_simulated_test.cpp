@@ -48,7 +48,8 @@ TEST_P(PrecessionAtLatitude, SixHoursOfHourlyLinesFollowFoucault) {
   P.LatitudeDeg = Latitude;
   P.AmplitudeMm = 230;
   P.AzimuthDeg = 30;
-  TSimulatedRun Run(P);
+  // Position sensors with the noise of real ones (0.7 counts rms).
+  TSimulatedRun Run(P, {}, 1, 0.7);
   EnterLatitude(Run, Latitude);
   Run.RunSeconds(6 * 3600 + 60);
 
@@ -61,17 +62,14 @@ TEST_P(PrecessionAtLatitude, SixHoursOfHourlyLinesFollowFoucault) {
     // An hour of 4 s swings; the first without the settling swings after Talk.
     EXPECT_NEAR(L.Swings, Hour == 0 ? 900 - SettlingSwings(0.1) : 900, 30);
     EXPECT_NEAR(L.Foucault, Foucault, 0.0005);
-    EXPECT_NEAR(L.Expected, L.Foucault + L.Airy, 0.0015);
-    // Every hour, the first included, follows the law within 0.3 %, and the first three hours
-    // within 3 sigma. At 52 degrees hour 6 comes out 3.5 sigma off: its measured rate lies
-    // within 0.003 deg/h of Foucault's, but the expected rate holds Airy's +0.025 deg/h from a
-    // minor axis of a hundredth of a millimetre, which the simulated plane does not follow.
+    // The simulated swing stays nearly plane: the ellipse's part of the expected rate (the
+    // pendulum's factor on Airy's rate) is a few thousandths of a degree an hour.
+    EXPECT_NEAR(L.Expected, L.Foucault, 0.03);
+    // Every hour, the first included, follows the law within 0.3 % and within 3 sigma.
     if (Latitude != 0) {
       EXPECT_NEAR(L.Rate, Foucault, 0.003 * std::fabs(Foucault));
-      if (Hour < 3) {
-        EXPECT_LE(std::fabs(L.Sigma), 3.0);
-      }
     }
+    EXPECT_LE(std::fabs(L.Sigma), 3.0);
   }
   const THourLine& Last = Lines.back();
   if (Latitude == 0)
@@ -86,8 +84,18 @@ TEST_P(PrecessionAtLatitude, SixHoursOfHourlyLinesFollowFoucault) {
   EXPECT_NEAR(F.Measured[Span6h].RateDegPerHour, Foucault, std::max(0.02, 0.01 * std::fabs(Foucault)));
   EXPECT_EQ(F.Measured[SpanSinceTalk].Swings + F.Spans[SpanSinceTalk].SettlingSwings,
             static_cast<int>(Run.Console.Logging().DataRecords));
-  if (Latitude != 0) {
-    EXPECT_TRUE(F.Spans[Span6h].Consistent) << F.Spans[Span6h].DeviationSigma;
+  // The expected rate is Foucault's and the ellipse's; the rate without the ellipse follows the
+  // simulated Earth's turn. The sensors' noise dithers their counts, so the minor axis is known to
+  // about a hundredth of a millimetre and the expected rate to about a hundredth of a degree an
+  // hour.
+  for (const int S : {Span1h, Span6h}) {
+    SCOPED_TRACE(S);
+    const TPrecessionSpanFigures& Span = F.Spans[S];
+    EXPECT_EQ(Span.ExpectedDegPerHour, Span.FoucaultDegPerHour + Span.EllipseDegPerHour);
+    EXPECT_NEAR(Span.DeviationDegPerHour, Span.ZeroEllipseDegPerHour - Span.FoucaultDegPerHour, 1e-9);
+    EXPECT_LT(Span.MinorAxisStdErrMm, 0.03);
+    EXPECT_LT(Span.ExpectedStdErrDegPerHour, 0.05);
+    EXPECT_TRUE(Span.Consistent) << Span.DeviationSigma;
   }
   EXPECT_EQ(Run.Console.FrmPrecession().TbxFigures[Span1h][ColSwings].Text, std::to_string(F.Measured[Span1h].Swings));
 }

@@ -2,8 +2,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
 #include <cmath>
+#include <cstdint>
 #include <string>
+
+#include "analysis/precession_text.h"
 
 #include "console/console_internals.h"
 #include "console/qt/main_window.h"
@@ -74,16 +78,19 @@ TEST_F(PrecessionWindowTest, EnterInTheLatitudeFieldStoresItAndThePlotShowsTheSw
   EXPECT_DOUBLE_EQ(Console.Precession().LatitudeDeg(), 47.5);
   EXPECT_EQ(Widget<QLineEdit>(Precession, "TbxFoucault")->text().toStdString(), "-11.089");
 
-  // Three hours of swings turning 1 deg/h faster than expected, with a wobble.
+  // Three hours of swings turning 1 deg/h faster than expected, with a wobble; a plane swing, whose
+  // minor axes scatter about 0 by 0.3 mm as the sensors' noise leaves them.
   double Now = 0;
   TConsoleInternals::Precession(Console).SecondsNow = [&Now] { return Now; };
   Window->Dispatch([this] { TConsoleInternals::Precession(Console).TalkStarted(); });
   TSwingRow Row;
   Row.SemiMajorMm = 230;
-  Row.SemiMinorMm = 0;
   Row.PeriodS = 4;
+  uint32_t Seed = 777;
   for (; Now < 3 * 3600; Now += 4) {
     Row.AngleDeg = std::remainder(-12.09 * Now / 3600 + 0.3 * std::sin(Now / 300), 360.0);
+    Seed = Seed * 1664525u + 1013904223u;
+    Row.SemiMinorMm = (static_cast<double>(Seed >> 8) / (1 << 24) - 0.5) * std::sqrt(12.0) * 0.3;
     Row.Settling = Now < 40;
     TConsoleInternals::Precession(Console).SwingRecorded(Row);
   }
@@ -96,6 +103,34 @@ TEST_F(PrecessionWindowTest, EnterInTheLatitudeFieldStoresItAndThePlotShowsTheSw
   EXPECT_GT(CountColour(Plot, qRgb(0, 255, 0)), 300);    // the swings
   EXPECT_GT(CountColour(Plot, qRgb(255, 0, 0)), 100);    // the expected line, dashed
   EXPECT_GT(CountColour(Plot, qRgb(0, 255, 255)), 300);  // the residual
+
+  // The ellipse's group at the bottom of the window: the pendulum's rate per mm of minor axis and
+  // the minor axis, in full in its field; the plane turns, so no stall is named.
+  QWidget* Group = Widget(Precession, "GbxEllipse");
+  ASSERT_NE(Group, nullptr);
+  EXPECT_LE(Group->geometry().bottom(), FrmPrecessionWindow().Bounds.Height);
+  // The slopes and the minor axis, each in its field and in full: the field's width less its
+  // frame and 2 pixels each side of the text.
+  const struct {
+    const char* Name;
+    std::string Text;
+    const char* Begins;
+  } Fields[] = {{"TbxEllipse", EllipseText(Console.PrecessionFigures()), "own "},
+                {"TbxMinorAxis", MinorAxisText(Console.PrecessionFigures()), "minor axis "}};
+  for (const auto& F : Fields) {
+    SCOPED_TRACE(F.Name);
+    auto* Field = Widget<QLineEdit>(Precession, F.Name);
+    ASSERT_NE(Field, nullptr);
+    EXPECT_TRUE(Field->isReadOnly());
+    EXPECT_EQ(Field->text().toStdString(), F.Text);
+    EXPECT_TRUE(Field->text().startsWith(F.Begins)) << Field->text().toStdString();
+    const int Frame = Field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Field);
+    EXPECT_LE(Field->fontMetrics().horizontalAdvance(Field->text()), Field->width() - 2 * Frame - 4)
+        << Field->text().toStdString();
+  }
+  auto* Stall = Widget<QLineEdit>(Precession, "TbxStall");
+  ASSERT_NE(Stall, nullptr);
+  EXPECT_EQ(Stall->text().toStdString(), "");
 }
 
 }  // namespace

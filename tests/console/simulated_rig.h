@@ -16,12 +16,14 @@
 #include "sim/bob_simulator.h"
 
 struct TSimulatedRun {
-  // Pendulum and faults of the simulator; the parameter file synchronises the drive on the
-  // capacitive centre pass.
-  explicit TSimulatedRun(const TPendulumOptions& Pendulum, const TFaultPlan& Faults = {}, uint64_t Seed = 1) {
+  // Pendulum and faults of the simulator, and the rms noise of its position sensors in counts (0:
+  // exact readings); the parameter file synchronises the drive on the capacitive centre pass.
+  explicit TSimulatedRun(const TPendulumOptions& Pendulum, const TFaultPlan& Faults = {}, uint64_t Seed = 1,
+                         double SensorNoiseCounts = 0) {
     EnsureApplication();
     TBobSimulatorOptions S;
     S.Controller.Pendulum = Pendulum;
+    S.Controller.SensorNoiseCounts = SensorNoiseCounts;
     S.Lockstep = true;
     S.Faults = Faults;
     S.Seed = Seed;

@@ -84,9 +84,23 @@ TEST_F(SimulatedSixHours, RecoversFoucaultsRateAndKeepsEverySwing) {
   // hundredths, the odd hour to some 0.06.
   std::sort(Errors.begin(), Errors.end());
   EXPECT_LE(Errors[Errors.size() / 2], 0.05);
+  // The verdict: the rate without the ellipse against Foucault's, each span with its ellipse's
+  // figures. The simulated pendulum's support is round: its plane never stands still.
+  EXPECT_NEAR(J["zero_ellipse_rate_deg_per_h"].get<double>(), Foucault,
+              3 * J["zero_ellipse_stderr_deg_per_h"].get<double>());
+  for (const char* Key : {"zero_ellipse_rate_deg_per_h", "zero_ellipse_stderr_deg_per_h",
+                          "ellipse_slope_deg_per_h_per_mm", "ellipse_slope_stderr_deg_per_h_per_mm",
+                          "airy_slope_deg_per_h_per_mm", "minor_axis_mm", "minor_axis_stderr_mm"}) {
+    EXPECT_TRUE(J["spans"][0][Key].is_number()) << Key;
+    EXPECT_EQ(J["spans"][0][Key], J[Key]) << Key;
+  }
+  EXPECT_TRUE(J["stall"].is_null());
+  EXPECT_TRUE(J["stalls"].empty());
+  for (const auto& H : J["hourly"]) EXPECT_NE(H["verdict"], "stalled") << H["start"];
   EXPECT_EQ(XmlLint(R.Folder / "report.html"), "");
   const std::string Page = R.File("report.html");
   for (const std::string& Id : ReportPlotIds()) EXPECT_NE(Page.find("id=\"" + Id + "\""), std::string::npos) << Id;
+  EXPECT_NE(Page.find("<p id=\"stalls-none\">No stall: "), std::string::npos);
 }
 
 TEST_F(SimulatedSixHours, CorruptedTruncatedForeignAndEmptyFilesAreToldNotFatal) {

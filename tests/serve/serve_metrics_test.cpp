@@ -57,8 +57,16 @@ TEST(ServeMetrics, FiguresInBaseUnits) {
       "precessa_precession_deviation_sigma{span=\"1h\"} -1.5\n",
       "precessa_precession_deviation_sigma{span=\"6h\"} 0.5\n",
       "precessa_precession_deviation_sigma{span=\"24h\"} -0.25\n",
+      "precessa_zero_ellipse_rate_degrees_per_hour{span=\"1h\"} -11.875\n",
+      "precessa_zero_ellipse_rate_degrees_per_hour{span=\"6h\"} -11.84\n",
+      "precessa_zero_ellipse_rate_degrees_per_hour{span=\"24h\"} -11.86\n",
+      "precessa_ellipse_slope_degrees_per_hour_per_millimeter{span=\"1h\"} 2.25\n",
+      "precessa_ellipse_slope_degrees_per_hour_per_millimeter{span=\"6h\"} 1.875\n",
+      "precessa_ellipse_slope_degrees_per_hour_per_millimeter{span=\"24h\"} 1.9\n",
+      "precessa_plane_stalled 0\n",
   };
   for (const char* Line : Lines) EXPECT_THAT(T, HasSubstr(Line));
+  EXPECT_THAT(T, Not(HasSubstr("since_talk")));
   // Only the three spans of the rate, not the span since talking began.
   size_t Rates = 0;
   for (size_t At = 0; (At = T.find("\nprecessa_precession_rate_degrees_per_hour{", At)) != std::string::npos; ++At)
@@ -88,7 +96,9 @@ TEST(ServeMetrics, UnknownFiguresAreAbsent) {
         "precessa_semi_minor_axis_meters", "precessa_period_seconds", "precessa_temperature_celsius",
         "precessa_pressure_pascals", "precessa_humidity_ratio", "precessa_precession_rate_degrees_per_hour",
         "precessa_expected_rate_degrees_per_hour", "precessa_amplitude_meters", "precessa_amplitude_setpoint_meters",
-        "precessa_precession_deviation_sigma", "precessa_anisotropy_ppm", "precessa_stiff_axis_degrees"})
+        "precessa_precession_deviation_sigma", "precessa_anisotropy_ppm", "precessa_stiff_axis_degrees",
+        "precessa_zero_ellipse_rate_degrees_per_hour", "precessa_ellipse_slope_degrees_per_hour_per_millimeter",
+        "precessa_plane_stalled"})
     EXPECT_THAT(T, Not(HasSubstr(Absent))) << Absent;
   for (const char* Present :
        {"precessa_up 1\n", "precessa_talking 0\n", "precessa_swings_total 0\n",
@@ -103,13 +113,50 @@ TEST(ServeMetrics, UnknownFiguresAreAbsent) {
   const std::string S = Text(Some);
   EXPECT_THAT(S, HasSubstr("precessa_precession_rate_degrees_per_hour{span=\"6h\"}"));
   EXPECT_THAT(S, HasSubstr("precessa_precession_deviation_sigma{span=\"6h\"}"));
+  EXPECT_THAT(S, HasSubstr("precessa_zero_ellipse_rate_degrees_per_hour{span=\"6h\"}"));
+  EXPECT_THAT(S, HasSubstr("precessa_ellipse_slope_degrees_per_hour_per_millimeter{span=\"6h\"}"));
   EXPECT_THAT(S, Not(HasSubstr("{span=\"1h\"}")));
   EXPECT_THAT(S, Not(HasSubstr("{span=\"24h\"}")));
   EXPECT_THAT(S, Not(HasSubstr("precessa_expected_rate")));
+  // A published span whose ellipse has not told its slope yet: its rates stay, the slope has no
+  // sample.
+  Some.Precession.Spans[Span6h].EllipseSlopeDegPerHourPerMm = UnknownFigure;
+  EXPECT_THAT(Text(Some), HasSubstr("precessa_zero_ellipse_rate_degrees_per_hour{span=\"6h\"} -11.84\n"));
+  EXPECT_THAT(Text(Some), Not(HasSubstr("precessa_ellipse_slope")));
   // No measured amplitude yet: no sample, while the set-point stays.
   Some.AmplitudeMm = UnknownFigure;
   EXPECT_THAT(Text(Some), Not(HasSubstr("precessa_amplitude_meters")));
   EXPECT_THAT(Text(Some), HasSubstr("precessa_amplitude_setpoint_meters 0.23\n"));
+}
+
+// The stall: 1 while the plane stands still, 0 while it turns, and no sample while the console
+// has no latitude, where nothing says the plane should turn and no stall can be named.
+TEST(ServeMetrics, PlaneStalledOnlyWhereTheLawTurnsThePlane) {
+  TServeSnapshot LatitudeOnly;
+  LatitudeOnly.Precession.LatitudeDeg = -33.9;
+  TServeSnapshot NoLatitude = FullSnapshot();
+  NoLatitude.Precession.LatitudeDeg = UnknownFigure;
+  const struct {
+    const char* Name;
+    TServeSnapshot Snapshot;
+    const char* Line;  // nullptr: no sample
+  } Cases[] = {
+      {"a fresh console", TServeSnapshot{}, nullptr},
+      {"spans published, no latitude", NoLatitude, nullptr},
+      {"a latitude, no swing yet", LatitudeOnly, "precessa_plane_stalled 0\n"},
+      {"turning", FullSnapshot(), "precessa_plane_stalled 0\n"},
+      {"stalled", StalledSnapshot(), "precessa_plane_stalled 1\n"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string T = Text(C.Snapshot);
+    if (C.Line != nullptr)
+      EXPECT_THAT(T, HasSubstr(std::string("# TYPE precessa_plane_stalled gauge\n") + C.Line));
+    else
+      EXPECT_THAT(T, Not(HasSubstr("precessa_plane_stalled")));
+  }
+  // A stalled plane's spans keep their figures: the rates and sigmas are measured all the same.
+  EXPECT_THAT(Text(StalledSnapshot()), HasSubstr("precessa_precession_deviation_sigma{span=\"6h\"} 0.5\n"));
 }
 
 // The age of the last report keeps growing between snapshots, on the server's clock.

@@ -110,11 +110,68 @@ TEST(ServeStatus, SpansCarryTheirVerdictOrWhyWithheld) {
   EXPECT_FALSE(Six["published"].toBool());
   EXPECT_EQ(Six["withheld"].toString(), "filling (45 %)");
   EXPECT_EQ(Six["verdict"].toString(), "----");
-  EXPECT_TRUE(Six["rate_deg_per_h"].isNull());
+  // The ellipse's figures of each span, each under its own key: published ones as measured, none
+  // of a withheld span.
+  const struct {
+    const char* Key;
+    double Hour;
+  } Figures[] = {
+      {"rate_deg_per_h", -11.9},
+      {"zero_ellipse_deg_per_h", -11.875},
+      {"zero_ellipse_stderr_deg_per_h", 0.021},
+      {"ellipse_slope_deg_per_h_per_mm", 2.25},
+      {"ellipse_slope_stderr_deg_per_h_per_mm", 0.125},
+      {"airy_slope_deg_per_h_per_mm", 1.75},
+      {"minor_axis_mm", -0.042},
+      {"minor_axis_stderr_mm", 0.004},
+  };
+  for (const auto& F : Figures) {
+    SCOPED_TRACE(F.Key);
+    EXPECT_DOUBLE_EQ(Hour[F.Key].toDouble(), F.Hour);
+    EXPECT_TRUE(Six[F.Key].isNull());
+  }
   EXPECT_TRUE(P["settling"].toBool());
   const QJsonObject M = Parsed(S)["metrics"].toObject();
   EXPECT_DOUBLE_EQ(M["precessa_amplitude_meters"].toDouble(), 0.17125);
   EXPECT_DOUBLE_EQ(M["precessa_amplitude_setpoint_meters"].toDouble(), 0.23);
+}
+
+// While the plane stands still "stall" says where, how long and on which minor axis, and every
+// published span's verdict is "stalled" (the one beyond 3 sigma too); a withheld span stays "----".
+// A turning plane has no stall, and its verdicts come back.
+TEST(ServeStatus, AStallTakesThePlaceOfTheVerdicts) {
+  TServeSnapshot S = StalledSnapshot();
+  S.Precession.Spans[Span24h].Withheld = TWithheld::Settling;
+  const QJsonObject P = Parsed(S)["precession"].toObject();
+  const QJsonObject Stall = P["stall"].toObject();
+  EXPECT_DOUBLE_EQ(Stall["azimuth_deg"].toDouble(), 101.5);
+  EXPECT_DOUBLE_EQ(Stall["hours"].toDouble(), 1.5);
+  EXPECT_DOUBLE_EQ(Stall["minor_axis_mm"].toDouble(), 12.25);
+  const struct {
+    const char* Span;
+    const char* Stalled;
+    const char* Turning;
+  } Verdicts[] = {
+      {"1h", "stalled", "consistent with the law"},
+      {"6h", "stalled", "consistent with the law"},
+      {"24h", "----", "----"},
+      {"since_talk", "stalled", "NOT consistent with the law"},
+  };
+  for (const auto& V : Verdicts) EXPECT_EQ(P[V.Span].toObject()["verdict"].toString(), V.Stalled) << V.Span;
+  // The stalled span's figures are measured all the same.
+  EXPECT_DOUBLE_EQ(P["since_talk"].toObject()["deviation_sigma"].toDouble(), 4.0);
+
+  // A stall whose ellipse was not known: its minor axis is null, not a number made up.
+  S.Precession.StallMinorAxisMm = UnknownFigure;
+  const QJsonObject Unknown = Parsed(S)["precession"].toObject()["stall"].toObject();
+  EXPECT_TRUE(Unknown["minor_axis_mm"].isNull());
+  EXPECT_DOUBLE_EQ(Unknown["hours"].toDouble(), 1.5);
+
+  S.Precession.Stalled = false;
+  const QJsonObject Turning = Parsed(S)["precession"].toObject();
+  EXPECT_TRUE(Turning.contains("stall"));
+  EXPECT_TRUE(Turning["stall"].isNull());
+  for (const auto& V : Verdicts) EXPECT_EQ(Turning[V.Span].toObject()["verdict"].toString(), V.Turning) << V.Span;
 }
 
 // Whatever bytes a memo line holds, the answer stays valid JSON.

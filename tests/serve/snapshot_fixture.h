@@ -33,9 +33,12 @@ inline TServeSnapshot FullSnapshot() {
   S.SetPointAmplitudeMm = 230;
   S.AnisotropyPpm = 10.5;
   S.StiffAxisDeg = 30.25;
-  // Every span full and published, its figures as one figures path gives them.
+  // Every span full and published, its figures as one figures path gives them; the plane turns.
+  S.Precession.LatitudeDeg = 52.5;
   const double Rates[PrecessionSpanCount] = {-11.9, -11.85, -11.87, -11.8};
   const double Sigmas[PrecessionSpanCount] = {-1.5, 0.5, -0.25, 4.0};
+  const double ZeroEllipse[PrecessionSpanCount] = {-11.875, -11.84, -11.86, -11.79};
+  const double Slopes[PrecessionSpanCount] = {2.25, 1.875, 1.9, 1.95};
   for (int Span = 0; Span < PrecessionSpanCount; ++Span) {
     TPrecessionSpanFigures& F = S.Precession.Spans[Span];
     F.Withheld = TWithheld::None;
@@ -45,11 +48,29 @@ inline TServeSnapshot FullSnapshot() {
     F.Measured.StdErrDegPerHour = 0.02;
     F.ExpectedDegPerHour = -11.86;
     F.ExpectedStdErrDegPerHour = 0.004;
+    F.ZeroEllipseDegPerHour = ZeroEllipse[Span];
+    F.ZeroEllipseStdErrDegPerHour = 0.021;
+    F.EllipseSlopeDegPerHourPerMm = Slopes[Span];
+    F.EllipseSlopeStdErrDegPerHourPerMm = 0.125;
+    F.AirySlopeDegPerHourPerMm = 1.75;
+    F.MinorAxisMm = -0.042;
+    F.MinorAxisStdErrMm = 0.004;
     F.DeviationPercent = (Rates[Span] + 11.86) / -11.86 * 100;
     F.DeviationSigma = Sigmas[Span];
     F.Consistent = Sigmas[Span] < 3;
     S.Precession.Measured[Span] = F.Measured;
   }
   S.Precession.ExpectedDegPerHour = -11.86;
+  return S;
+}
+
+// The same console while its swing plane has stood still for 1.5 hours: the verdicts give way.
+inline TServeSnapshot StalledSnapshot() {
+  TServeSnapshot S = FullSnapshot();
+  S.Precession.Stalled = true;
+  S.Precession.StallAzimuthDeg = 101.5;
+  S.Precession.StallFromS = 7200;
+  S.Precession.StallHours = 1.5;
+  S.Precession.StallMinorAxisMm = 12.25;
   return S;
 }

@@ -22,6 +22,7 @@ TEST(BobSimArgumentsTest, DefaultsListenOnLoopbackWithTheHallsPendulum) {
   EXPECT_EQ(A.Options.Controller.Pendulum.AnisotropyPpm, 0.0);
   EXPECT_EQ(A.Options.Controller.Pendulum.RingTimeSeconds, 0.0);
   EXPECT_EQ(A.Options.Controller.Pendulum.ExpansionPpmPerK, 0.0);
+  EXPECT_EQ(A.Options.Controller.SensorNoiseCounts, 0.7);  // as noisy as the real sensors
   EXPECT_EQ(A.Port, 8888);
   EXPECT_FALSE(A.Options.AllowNonLoopback);
   EXPECT_FALSE(A.Options.Lockstep);
@@ -58,7 +59,9 @@ TEST(BobSimArgumentsTest, EveryOption) {
                                     "--ring-time",
                                     "600",
                                     "--expansion",
-                                    "-0.5"});
+                                    "-0.5",
+                                    "--sensor-noise",
+                                    "2.5"});
   EXPECT_EQ(A.Port, 0);
   EXPECT_FALSE(A.Options.AllowNonLoopback);
   EXPECT_EQ(A.Options.Controller.Pendulum.LatitudeDeg, -33.9);
@@ -76,6 +79,8 @@ TEST(BobSimArgumentsTest, EveryOption) {
   EXPECT_EQ(A.Options.Controller.Pendulum.AnisotropyAzimuthDeg, 135.0);
   EXPECT_EQ(A.Options.Controller.Pendulum.RingTimeSeconds, 600.0);
   EXPECT_EQ(A.Options.Controller.Pendulum.ExpansionPpmPerK, -0.5);
+  EXPECT_EQ(A.Options.Controller.SensorNoiseCounts, 2.5);
+  EXPECT_EQ(Parse({"--sensor-noise=0"}).Options.Controller.SensorNoiseCounts, 0.0);  // exact sensors
   // The last of a repeated option wins.
   EXPECT_EQ(Parse({"--latitude", "10", "--latitude=20"}).Options.Controller.Pendulum.LatitudeDeg, 20.0);
   EXPECT_TRUE(Parse({"-h"}).ShowHelp);
@@ -124,7 +129,11 @@ TEST(BobSimArgumentsTest, RefusesBadArguments) {
                                                      {"--anisotropy"},
                                                      {"--anisotropy-azimuth", "400"},
                                                      {"--ring-time", "-5"},
-                                                     {"--expansion", "steel"}};
+                                                     {"--expansion", "steel"},
+                                                     {"--sensor-noise", "-0.1"},
+                                                     {"--sensor-noise", "loud"},
+                                                     {"--sensor-noise=nan"},
+                                                     {"--sensor-noise"}};
   for (const auto& Args : Bad) {
     TBobSimArguments A;
     std::string Error;
@@ -133,6 +142,7 @@ TEST(BobSimArgumentsTest, RefusesBadArguments) {
   }
   EXPECT_NE(BobSimUsage().find("--lockstep"), std::string::npos);
   EXPECT_NE(BobSimUsage().find("--ring-time"), std::string::npos);
+  EXPECT_NE(BobSimUsage().find("--sensor-noise COUNTS"), std::string::npos);
 }
 
 TEST(BobSimArgumentsTest, SaysWhatIsWrongInItsOwnWords) {
@@ -145,6 +155,8 @@ TEST(BobSimArgumentsTest, SaysWhatIsWrongInItsOwnWords) {
       {{"--ring-time=-1"}, "--ring-time needs a number from 0 to 1000000000, not \"-1\""},
       {{"--amplitude", "-1", "--latitude", "91"}, "--amplitude needs a number from 0 to 1000, not \"-1\""},
       {{"--seed", "x"}, "--seed needs a whole number, not \"x\""},
+      {{"--sensor-noise", "-0.5"}, "--sensor-noise needs a number from 0 to 1000, not \"-0.5\""},
+      {{"--sensor-noise", "loud"}, "--sensor-noise needs a number from 0 to 1000, not \"loud\""},
       {{"--ellipse", "300"}, "--ellipse must not be larger than --amplitude"},
   };
   for (const auto& [Args, Message] : Cases) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 
@@ -41,7 +42,7 @@ const TWindowLayout& FrmPrecessionWindow() {
   static const TWindowLayout Window{.ClassName = "TFrmPrecession",
                                     .Name = "FrmPrecession",
                                     .Caption = "Precession",
-                                    .Bounds = {60, 40, 740, 860},
+                                    .Bounds = {60, 40, 740, 964},
                                     .Color = clSkyBlue,
                                     .Font = FontWindowDefault};
   return Window;
@@ -65,16 +66,29 @@ void TPrecessionPlot::paintEvent(QPaintEvent*) {
     P.drawText(rect(), Qt::AlignCenter, "No swings since Talk went on");
     return;
   }
-  // The reference line: the expected rate since Talk, else the measured one, through the swings'
-  // centre.
-  double Slope = F.Spans[SpanSinceTalk].ExpectedDegPerHour;
-  const bool Expected = std::isfinite(Slope);
-  if (!Expected) Slope = F.Spans[SpanSinceTalk].Measured.RateDegPerHour;
+  // The reference: the law since Talk (Foucault's rate with the ellipse's turns times their
+  // terms, so it bends where the ellipse turns the plane), else the measured rate's line,
+  // through the swings' centre.
+  const TPrecessionSpanFigures& Talk = F.Spans[SpanSinceTalk];
+  const bool Expected = Talk.Published() && std::isfinite(Talk.FoucaultDegPerHour);
+  const double Slope = Expected ? Talk.FoucaultDegPerHour : Talk.Measured.RateDegPerHour;
+  std::array<double, EllipseTermCount> Terms{};
+  if (Expected) Terms = Talk.EllipseTerms.Value;
   double MeanT = 0, MeanY = 0;
-  for (const TTrackedSwing& S : Swings) MeanT += S.TimeS, MeanY += S.AngleDeg;
-  MeanT /= static_cast<double>(Swings.size());
-  MeanY /= static_cast<double>(Swings.size());
-  const auto Reference = [&](double T) { return MeanY + Slope / 3600.0 * (T - MeanT); };
+  std::array<double, EllipseTermCount> MeanTurn{};
+  for (const TTrackedSwing& S : Swings) {
+    MeanT += S.TimeS, MeanY += S.AngleDeg;
+    for (int J = 0; J < EllipseTermCount; ++J) MeanTurn[J] += S.Turns[J];
+  }
+  const double Count = static_cast<double>(Swings.size());
+  MeanT /= Count;
+  MeanY /= Count;
+  for (double& M : MeanTurn) M /= Count;
+  const auto Reference = [&](const TTrackedSwing& S) {
+    double Y = MeanY + Slope / 3600.0 * (S.TimeS - MeanT);
+    for (int J = 0; J < EllipseTermCount; ++J) Y += Terms[J] * (S.Turns[J] - MeanTurn[J]);
+    return Y;
+  };
 
   const double T0 = Swings.front().TimeS;
   const double T1 = std::max(Swings.back().TimeS, T0 + 600);
@@ -82,7 +96,7 @@ void TPrecessionPlot::paintEvent(QPaintEvent*) {
   for (const TTrackedSwing& S : Swings) {
     YMin = std::min(YMin, S.AngleDeg);
     YMax = std::max(YMax, S.AngleDeg);
-    if (std::isfinite(Slope)) RMax = std::max(RMax, std::fabs(S.AngleDeg - Reference(S.TimeS)));
+    if (std::isfinite(Slope)) RMax = std::max(RMax, std::fabs(S.AngleDeg - Reference(S)));
   }
   const double Pad = std::max(0.5, (YMax - YMin) * 0.05);
   YMin -= Pad;
@@ -119,15 +133,17 @@ void TPrecessionPlot::paintEvent(QPaintEvent*) {
   // swings costs one pass.
   const int Columns = Right - Left + 1;
   std::vector<double> Low(Columns, INFINITY), High(Columns, -INFINITY), RLow(Columns, INFINITY),
-      RHigh(Columns, -INFINITY);
+      RHigh(Columns, -INFINITY), Line(Columns, 0), LineCount(Columns, 0);
   for (const TTrackedSwing& S : Swings) {
     const int C = std::clamp(static_cast<int>(X(S.TimeS)) - Left, 0, Columns - 1);
     Low[C] = std::min(Low[C], S.AngleDeg);
     High[C] = std::max(High[C], S.AngleDeg);
     if (std::isfinite(Slope)) {
-      const double R = S.AngleDeg - Reference(S.TimeS);
+      const double Ref = Reference(S);
+      const double R = S.AngleDeg - Ref;
       RLow[C] = std::min(RLow[C], R);
       RHigh[C] = std::max(RHigh[C], R);
+      Line[C] += Ref, LineCount[C] += 1;
     }
   }
   P.setPen(ToQColor(clPlotGreen));
@@ -139,12 +155,17 @@ void TPrecessionPlot::paintEvent(QPaintEvent*) {
     P.drawText(QRect(Left, Split + 4, Right - Left, Bottom - Split - 4), Qt::AlignCenter, "No line to compare with");
     return;
   }
-  // The line on top of the swings, dashed so that they show through.
+  // The reference on top of the swings, dashed so that they show through.
   P.setPen(QPen(ToQColor(clPlotRed), 1, Qt::DashLine));
-  P.drawLine(QPointF(X(T0), YAngle(Reference(T0))), QPointF(X(T1), YAngle(Reference(T1))));
+  QPolygonF Curve;
+  for (int C = 0; C < Columns; ++C)
+    if (LineCount[C] > 0) Curve << QPointF(Left + C, YAngle(Line[C] / LineCount[C]));
+  P.drawPolyline(Curve);
   P.setPen(ToQColor(clPlotRed));
-  P.drawText(QRect(Left + 4, Top + 18, 400, 16), Qt::AlignLeft,
-             QString::fromStdString((Expected ? "expected " : "measured ") + FigureText("%+.3f", Slope) + " deg/h"));
+  P.drawText(QRect(Left + 4, Top + 18, 500, 16), Qt::AlignLeft,
+             QString::fromStdString(Expected ? "expected: Foucault " + FigureText("%+.3f", Slope) +
+                                                   " deg/h with the ellipse's turns"
+                                             : "measured " + FigureText("%+.3f", Slope) + " deg/h"));
 
   P.setPen(ToQColor(clPlotGrid));
   P.drawLine(Left, static_cast<int>(YResidual(0)), Right, static_cast<int>(YResidual(0)));
@@ -288,6 +309,16 @@ TPrecessionWindow::TPrecessionWindow(TConsole& Console, TEventDispatch Dispatch)
   }
   FAzimuthPlot = new TAzimuthPlot(Suspension, Console);
   FAzimuthPlot->setGeometry(320, 22, 404, 206);
+
+  QWidget* Ellipse = MakeGroupBox(this, "Ellipse and stall", FontGroupCaption, clDarkGreen);
+  Ellipse->setObjectName("GbxEllipse");
+  Ellipse->setGeometry(4, 860, 732, 100);
+  MakeLabel(Ellipse, "Rate per mm of minor axis", FontInGroup, clParentColor)->setGeometry(8, 26, 160, 16);
+  AddField(Ellipse, Form.TbxEllipse, "TbxEllipse", 172, 23, 552);
+  MakeLabel(Ellipse, "Minor axis", FontInGroup, clParentColor)->setGeometry(8, 50, 160, 16);
+  AddField(Ellipse, Form.TbxMinorAxis, "TbxMinorAxis", 172, 47, 552);
+  MakeLabel(Ellipse, "Stall", FontInGroup, clParentColor)->setGeometry(8, 74, 160, 16);
+  AddField(Ellipse, Form.TbxStall, "TbxStall", 172, 71, 552);
   Sync();
 }
 
