@@ -16,7 +16,7 @@
 
 namespace {
 
-enum class TCheck {
+enum class TVerdictCheck {
   Law,    // the hours and the whole run follow the law, within 3 sigma and a bound on the error
   Stall,  // the plane stalls: named, where it stood, its hours not called off the law
 };
@@ -25,7 +25,7 @@ struct TVerdictCase {
   const char* Name;
   TVerdictPendulum Pendulum;
   double Hours;
-  TCheck Check;
+  TVerdictCheck Check;
   double MaxErrorShare;                     // the whole run's combined error, of Foucault's rate
   double MinFactor = NAN, MaxFactor = NAN;  // the ellipse's factor on Airy's rate since Talk
   double MinHoursWithin = 1.0;              // share of the published hours within 3 sigma
@@ -53,7 +53,7 @@ TEST_P(Verdict, OnTheSimulatedPendulum) {
   const TVerdictCase& C = GetParam();
   const TVerdictRun& Run = RunOf(C);
   const std::vector<std::string> Events = Run.Events();
-  const std::vector<THourLine> Lines = HourLines(Events);
+  const std::vector<TVerdictHourLine> Lines = VerdictHourLines(Events);
   ASSERT_GE(Lines.size(), static_cast<size_t>(C.Hours) - 1);
   const TPrecessionSpanFigures& Whole = Run.Console.PrecessionFigures().Spans[SpanSinceTalk];
   ASSERT_TRUE(Whole.Published()) << WithheldText(Whole.Withheld);
@@ -71,9 +71,9 @@ TEST_P(Verdict, OnTheSimulatedPendulum) {
     EXPECT_TRUE(Whole.EllipseFactorOwn);
   }
 
-  if (C.Check == TCheck::Law) {
+  if (C.Check == TVerdictCheck::Law) {
     int Beyond = 0, Published = 0;
-    for (const THourLine& L : Lines) {
+    for (const TVerdictHourLine& L : Lines) {
       EXPECT_FALSE(L.Stalled);
       if (std::isnan(L.Sigma)) continue;
       ++Published;
@@ -114,7 +114,7 @@ TEST_P(Verdict, OnTheSimulatedPendulum) {
   EXPECT_LT(NamedAfterS, StandsSinceS + 2 * 3600) << "stood from " << StandsSinceS / 3600 << " h";
   // Every hour since is "stalled", none "off the law".
   int Stalled = 0;
-  for (const THourLine& L : Lines)
+  for (const TVerdictHourLine& L : Lines)
     if (L.Stalled) ++Stalled;
   EXPECT_GE(Stalled, static_cast<int>((S.back().TimeS - StandsSinceS) / 3600) - 1);
   for (size_t K = Lines.size() - Stalled; K < Lines.size(); ++K) EXPECT_TRUE(Lines[K].Stalled) << K;
@@ -128,25 +128,25 @@ INSTANTIATE_TEST_SUITE_P(
     Simulated, Verdict,
     ::testing::Values(
         // No ellipse, a day: at most one hour beyond 3 sigma, the whole run within 0.5 %.
-        TVerdictCase{"ideal_day", {.LatitudeDeg = 52, .AzimuthDeg = 60}, 24.5, TCheck::Law, 0.005},
+        TVerdictCase{"ideal_day", {.LatitudeDeg = 52, .AzimuthDeg = 60}, 24.5, TVerdictCheck::Law, 0.005},
         // Driven with an ellipse of either sense: the drive turns the orbit against Airy's sense,
         // so the factor is its own, near one half; the verdict holds in every hour.
-        TVerdictCase{"driven_ccw", {.LatitudeDeg = 40, .EllipseMm = 2.5}, 6.5, TCheck::Law, 0.02, 0.4, 0.65},
+        TVerdictCase{"driven_ccw", {.LatitudeDeg = 40, .EllipseMm = 2.5}, 6.5, TVerdictCheck::Law, 0.02, 0.4, 0.65},
         TVerdictCase{"driven_cw_south",
                      {.LatitudeDeg = -33, .AzimuthDeg = 100, .EllipseMm = -2.5},
                      6.5,
-                     TCheck::Law,
+                     TVerdictCheck::Law,
                      0.02,
                      0.4,
                      0.65},
         // A free swing follows Airy's law itself.
         TVerdictCase{
-            "free_ellipse", {.LatitudeDeg = 45, .EllipseMm = 3, .Driven = false}, 3.5, TCheck::Law, 0.02, 0.9, 1.1},
+            "free_ellipse", {.LatitudeDeg = 45, .EllipseMm = 3, .Driven = false}, 3.5, TVerdictCheck::Law, 0.02, 0.9, 1.1},
         // A support that lets the plane go round while it opens and closes the ellipse.
         TVerdictCase{"anisotropy_round",
                      {.LatitudeDeg = 50, .AzimuthDeg = 10, .AnisotropyPpm = 6, .StiffAxisDeg = 60},
                      24.5,
-                     TCheck::Law,
+                     TVerdictCheck::Law,
                      0.02,
                      0.4,
                      0.65,
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         TVerdictCase{"anisotropy_stall",
                      {.LatitudeDeg = 50, .AzimuthDeg = 30, .AnisotropyPpm = 15, .StiffAxisDeg = 150},
                      14,
-                     TCheck::Stall,
+                     TVerdictCheck::Stall,
                      0.05}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console_rig.h"
+#include "console_rig.h"
 #include "console/simulated_clock.h"
 #include "console/timer_schedule.h"
 #include "sim/bob_simulator.h"
@@ -97,17 +97,17 @@ struct TVerdictRun {
 
 // An hourly line "Precession 1 h: R deg/h +- E (n=N), Foucault F, Airy A, expected X, off P %
 // (S sigma)" or "..., expected X, stalled".
-struct THourLine {
+struct TVerdictHourLine {
   double Rate = NAN, StdErr = NAN, Foucault = NAN, Airy = NAN, Expected = NAN, Off = NAN, Sigma = NAN;
   int Swings = 0;
   bool Stalled = false;
 };
 
-inline std::vector<THourLine> HourLines(const std::vector<std::string>& Events) {
-  std::vector<THourLine> Lines;
+inline std::vector<TVerdictHourLine> VerdictHourLines(const std::vector<std::string>& Events) {
+  std::vector<TVerdictHourLine> Lines;
   for (const std::string& E : Events) {
     if (!E.starts_with("Precession 1 h: ")) continue;
-    THourLine L;
+    TVerdictHourLine L;
     const int Read = std::sscanf(
         E.c_str(),
         "Precession 1 h: %lf deg/h +- %lf (n=%d), Foucault %lf, Airy %lf, expected %lf, off %lf %% (%lf sigma)",
