@@ -81,13 +81,10 @@ TStallChange TStallWatch::Add(double TimeS, double UnwrappedDeg, double MinorMm,
     bool Moved = false;
     while (FHigh.front().AngleDeg - FLow.front().AngleDeg > StallBandDeg) {
       Moved = true;
-      if (FHigh.front().TimeS < FLow.front().TimeS) {
-        FStandFromS = FHigh.front().TimeS;
+      if (FHigh.front().TimeS < FLow.front().TimeS)
         FHigh.pop_front();
-      } else {
-        FStandFromS = FLow.front().TimeS;
+      else
         FLow.pop_front();
-      }
     }
     if (Moved) {
       // The stand starts with the swing after the one dropped: the earliest still in a queue.

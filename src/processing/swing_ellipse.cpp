@@ -22,7 +22,6 @@ void TSwingEllipse::Restart() {
   FAreas = 0;
   FPairs = 0;
   FIntervals = 0;
-  FFarthest2 = 0;
   FSxx = FSyy = FSxy = 0;
   FReadings = 0;
   FCadenceSwings = 0;
@@ -44,7 +43,6 @@ void TSwingEllipse::Reading(double X, double Y, uint8_t MessageNumber) {
   FLastNumber = MessageNumber;
   FLastX = X;
   FLastY = Y;
-  FFarthest2 = std::max(FFarthest2, X * X + Y * Y);
   FSxx += X * X;
   FSyy += Y * Y;
   FSxy += X * Y;
@@ -61,11 +59,9 @@ double TSwingEllipse::FinishSwing() {
   const double Intervals = FIntervals;
   const double Areas = FAreas;
   const int Pairs = FPairs;
-  const double Farthest2 = FFarthest2;
   FAreas = 0;
   FPairs = 0;
   FIntervals = 0;
-  FFarthest2 = 0;
   const double Sxx = FSxx, Syy = FSyy, Sxy = FSxy;
   const double Readings = FReadings;
   FSxx = FSyy = FSxy = 0;
@@ -74,7 +70,7 @@ double TSwingEllipse::FinishSwing() {
   // The readings before the first swing's end are only part of a swing.
   const bool Whole = FWhole;
   FWhole = true;
-  if (!Whole || Intervals < MinIntervals || Pairs < MinIntervals || !(Farthest2 > 0))
+  if (!Whole || Intervals < MinIntervals || Pairs < MinIntervals || !(Sxx + Syy > 0))
     return std::numeric_limits<double>::quiet_NaN();
   if (!std::isfinite(FIntervalsPerSwing))
     FIntervalsPerSwing = Intervals, FCadenceSwings = 1;

@@ -48,7 +48,6 @@ class TSwingEllipse {
   double FAreas = 0;  // sum of x1 y2 - y1 x2 over consecutive readings
   int FPairs = 0;
   int FIntervals = 0;
-  double FFarthest2 = 0;                // largest squared distance from the centre
   double FSxx = 0, FSyy = 0, FSxy = 0;  // second moments of the readings
   int FReadings = 0;
   int FCadenceSwings = 0;  // swings in the mean of intervals per swing
