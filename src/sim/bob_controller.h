@@ -55,6 +55,10 @@ struct TBobControllerOptions {
   std::string StateFilePath;        // the EEPROM file; empty: kept in memory for the run
   uint16_t FirmwareVersion = 1102;  // build date 251102
   int StepTicks = 10;               // integration step, 1 ms
+  // The length of the controller's timer tick: every pass time, window, width and counter is a
+  // 16-bit count of these. 100 us holds a half swing of up to 6.5 s; a long pendulum's controller
+  // counts more slowly.
+  int TickMicroseconds = 100;
   double RimCoilRadiusMm = 150;
   double DriveAccelPerCurrent = 3.36e-5;  // m/s^2 per current step; 500 holds 230 mm with the defaults
   double DdsXtalHz = 25e6;
