@@ -8,8 +8,9 @@
 #include "analysis/swing_plane.h"
 
 namespace {
-// A swing without a period covers at most this long.
-constexpr double UntimedSwingCoverS = 10.0;
+// A swing without a period, before any period is known, covers at most this long: one and a half
+// periods of the longest pendulum (16 s).
+constexpr double UntimedSwingCoverS = 24.0;
 // The blocks' means of the minor axis must scatter this many times more than its swing-to-swing
 // noise allows before the ellipse's terms are fitted to the span.
 constexpr double EllipseVariesRatio = 4.0;
@@ -146,7 +147,8 @@ TBlockSwing TSwingUnwrapper::Next(const TSwingSample& Swing, double OriginS, dou
   }
   FTimed = true;
   FLastTime = Swing.TimeS;
-  const double Cap = std::isfinite(Swing.PeriodS) && Swing.PeriodS > 0 ? 1.5 * Swing.PeriodS : UntimedSwingCoverS;
+  if (std::isfinite(Swing.PeriodS) && Swing.PeriodS > 0) FLastPeriod = Swing.PeriodS;
+  const double Cap = std::isfinite(FLastPeriod) ? 1.5 * FLastPeriod : UntimedSwingCoverS;
   B.CoveredS = Interval > 0 ? std::min(Interval, Cap) : 0.0;
   const double Major = std::isfinite(Swing.AmplitudeMm) ? Swing.AmplitudeMm : Swing.SemiMajorMm;
   B.AiryDegPerHour = std::isfinite(Swing.AiryDegPerHour)

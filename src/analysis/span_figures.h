@@ -135,7 +135,8 @@ class TSpanBlocks {
 // sensitivity to the minor axis and its running integral (the turn the ellipse has given the
 // plane so far, by the trapezoid rule between records), and the time each swing covers (its
 // interval from the previous record, at most one and a half periods; a swing without a period
-// covers at most 10 s).
+// takes the last period known, and before any at most 24 s, one and a half of the longest
+// pendulum's).
 class TSwingUnwrapper {
  public:
   void Reset() {
@@ -158,6 +159,7 @@ class TSwingUnwrapper {
   double FLastCos = UnknownFigure, FLastSin = UnknownFigure;
   double FLastMinor = UnknownFigure;
   double FCosTurn = 0, FSinTurn = 0;
+  double FLastPeriod = UnknownFigure;
 };
 
 // The figures of a span from its blocks. LengthS: the span's length for the fill rule (0: no

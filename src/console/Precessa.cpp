@@ -35,6 +35,9 @@ namespace {
 std::unique_ptr<TBobSimulator> StartSimulator(const TConsoleOptions& Options, std::string& Error) {
   TBobSimulatorOptions S;
   S.Controller.Pendulum.LatitudeDeg = Options.SimLatitudeDeg;
+  S.Controller.Pendulum.PeriodSeconds = Options.SimPeriodS;
+  S.Controller.Pendulum.DampingTimeSeconds = Options.SimDampingTimeS;
+  S.Controller.TickMicroseconds = Options.TickMicroseconds;
   S.Controller.Pendulum.AmplitudeMm = Options.SimAmplitudeMm;
   S.Controller.Pendulum.EllipseMm = Options.SimEllipseMm;
   S.Controller.Pendulum.AnisotropyPpm = Options.SimAnisotropyPpm;
@@ -43,9 +46,11 @@ std::unique_ptr<TBobSimulator> StartSimulator(const TConsoleOptions& Options, st
   S.Controller.Pendulum.ExpansionPpmPerK = Options.SimExpansionPpmPerK;
   S.Controller.SensorNoiseCounts = Options.SimSensorNoiseCounts;
   S.Lockstep = Options.Speed >= 0;
-  // On simulated time a run of days is a trial of cures: 5 ms steps keep every pass time within
-  // a tick of the 1 ms steps at a third less of the processor's time.
-  if (S.Lockstep) S.Controller.StepTicks = 50;
+  // On simulated time a run of days is a trial of cures: 5 ms steps (at 4 s; a longer pendulum's
+  // in proportion) keep every pass time within a tick of the 1 ms steps at a third less of the
+  // processor's time.
+  if (S.Lockstep)
+    S.Controller.StepTicks = static_cast<int>(TicksOf(0.005 * Options.SimPeriodS / 4, Options.TickMicroseconds));
   auto Simulator = std::make_unique<TBobSimulator>(S);
   if (!Simulator->Bind("127.0.0.1", 0, &Error)) return nullptr;
   return Simulator;
@@ -59,6 +64,8 @@ TConsoleSettings ConsoleSettings(const TConsoleOptions& Options, bool WithSimula
   if (WithSimulator) S.ReceiveTimeOutMs = 0;
   S.OptionLatitudeDeg = Options.LatitudeDeg;
   if (WithSimulator) S.SimulatedLatitudeDeg = Options.SimLatitudeDeg;
+  S.TickMicroseconds = Options.TickMicroseconds;
+  if (WithSimulator) S.ExpectedPeriodS = Options.SimPeriodS;
   // Swing times on a clock that never jumps: not with daylight saving, nor when the system clock
   // is set (a step back would hold every swing out of the figures until the clock caught up).
   if (Options.Speed >= 0)
@@ -99,9 +106,10 @@ int main(int argc, char** argv) {
 
   // One console per data folder: a second one would write into the same logs and command the
   // same controller. A simulated console has a folder of its own.
-  const TDataFolder Data = ChooseDataFolder(
-      Options.DataDir, QCoreApplication::applicationDirPath().toStdString(),
-      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString(), Options.Simulate);
+  const TDataFolder Data =
+      ChooseDataFolder(Options.DataDir, QCoreApplication::applicationDirPath().toStdString(),
+                       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString(),
+                       Options.Simulate, SimulatedFolderSuffix(Options.SimPeriodS, Options.TickMicroseconds));
   TDataFolderLock DataLock;
   if (std::string Error; !DataLock.Take(Data.Dir, Error)) {
     std::fprintf(stderr, "%s: %s\n", Program.c_str(), Error.c_str());

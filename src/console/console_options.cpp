@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 
+#include "model/controller_tick.h"
+
 namespace {
 
 bool ValidPort(const std::string& Port) {
@@ -81,17 +83,21 @@ bool Fail(TParseState& S, const std::string& Message) {
   return false;
 }
 
-// The simulated pendulum's settings share their checks.
+// The simulated pendulum's settings share their checks. Wants: what the option wants, for the
+// message; "" for the plain "does not take".
 TOptionRow SimOption(const std::string& Name, const std::string& ValueName, const std::string& Help,
-                     double TConsoleOptions::*Field, double Low, double High, bool LowIncluded) {
-  return {Name, "", ValueName, {Help}, [Name, Field, Low, High, LowIncluded](TParseState& S, const std::string& V) {
-            double Number = 0;
-            if (!ParseNumber(V, Number) || Number > High || Number < Low || (!LowIncluded && Number == Low))
-              return Fail(S, "--" + Name + " does not take \"" + V + "\"");
-            S.O.*Field = Number;
-            S.SimSetting = "--" + Name;
-            return true;
-          }};
+                     double TConsoleOptions::*Field, double Low, double High, bool LowIncluded,
+                     const std::string& Wants = "") {
+  return {
+      Name, "", ValueName, {Help}, [Name, Field, Low, High, LowIncluded, Wants](TParseState& S, const std::string& V) {
+        double Number = 0;
+        if (!ParseNumber(V, Number) || Number > High || Number < Low || (!LowIncluded && Number == Low))
+          return Fail(S, Wants.empty() ? "--" + Name + " does not take \"" + V + "\""
+                                       : "--" + Name + " wants " + Wants + ", not \"" + V + "\"");
+        S.O.*Field = Number;
+        S.SimSetting = "--" + Name;
+        return true;
+      }};
 }
 
 // Every option of the console, in the order --help lists them. A new option is one more row.
@@ -161,6 +167,10 @@ const std::vector<TOptionRow>& OptionRows() {
        }},
       SimOption("sim-latitude", "DEG", "the simulated pendulum's latitude (default 52)",
                 &TConsoleOptions::SimLatitudeDeg, -90, 90, true),
+      SimOption("sim-period", "S", "its small-swing period in seconds (default 4)", &TConsoleOptions::SimPeriodS,
+                ShortestPendulumPeriodS, LongestPendulumPeriodS, true, "seconds from 2.5 to 16"),
+      SimOption("sim-damping-time", "S", "1/e time of its free amplitude, 0 for none (default 10800)",
+                &TConsoleOptions::SimDampingTimeS, 0, 1e9, true, "seconds from 0 to 1000000000"),
       SimOption("sim-amplitude", "MM", "its starting amplitude (default 230)", &TConsoleOptions::SimAmplitudeMm, 0,
                 2000, false),
       SimOption("sim-ellipse", "MM", "its signed minor semi-axis, + counter-clockwise (default 0)",
@@ -175,6 +185,21 @@ const std::vector<TOptionRow>& OptionRows() {
                 &TConsoleOptions::SimExpansionPpmPerK, -1000, 1000, true),
       SimOption("sim-sensor-noise", "COUNTS", "rms noise of its position sensors, 0 exact (default 0.7)",
                 &TConsoleOptions::SimSensorNoiseCounts, 0, 1000, true),
+      {"tick-length",
+       "",
+       "US",
+       {"the controller's timer tick: 100, 200 or 400 microseconds",
+        "(default 100; with --simulate the shortest that holds", "--sim-period: 100 up to 12.4 s, else 200)"},
+       [](TParseState& S, const std::string& V) {
+         int Tick = 0;
+         const auto [Ptr, Ec] = std::from_chars(V.data(), V.data() + V.size(), Tick);
+         if (Ec != std::errc() || Ptr != V.data() + V.size() || !ControllerTickOffered(Tick))
+           return Fail(S,
+                       "--tick-length wants " + std::string(ControllerTicksText) + " microseconds, not \"" + V + "\"");
+         S.O.TickMicroseconds = Tick;
+         S.O.TickLengthGiven = true;
+         return true;
+       }},
       {"speed",
        "",
        "N|max",
@@ -329,6 +354,14 @@ TParsedOptions ParseConsoleOptions(const std::vector<std::string>& Arguments) {
   if (O.Speed >= 0 && !O.Simulate && !State.ControllerGiven) Result.Error = "--speed needs --simulate or --controller";
   if (!O.Simulate && !State.SimSetting.empty()) Result.Error = State.SimSetting + " needs --simulate";
   if (!O.ServeConfigFile.empty() && O.ServePort.empty()) Result.Error = "--serve-config needs --serve";
+  // The simulated controller counts in the tick given, which must hold the period, or else in the
+  // shortest that does.
+  if (Result.Error.empty() && O.Simulate) {
+    if (!O.TickLengthGiven)
+      Result.Options.TickMicroseconds = ShortestTickForPeriod(O.SimPeriodS);
+    else if (!TickHoldsPeriod(O.TickMicroseconds, O.SimPeriodS))
+      Result.Error = TickTooShortText("--sim-period", O.SimPeriodS, O.TickMicroseconds);
+  }
   return Result;
 }
 

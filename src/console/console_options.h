@@ -25,6 +25,8 @@ struct TConsoleOptions {
   // The bob controller simulator inside the console, on a free loopback port.
   bool Simulate = false;
   double SimLatitudeDeg = 52.0;
+  double SimPeriodS = 4.0;              // small-swing period, 2.5 to 16 s
+  double SimDampingTimeS = 3.0 * 3600;  // 1/e time of the free amplitude; 0: none
   double SimAmplitudeMm = 230.0;
   double SimEllipseMm = 0.0;
   // The simulated pendulum's flaws, each off at 0: a support stiffer along one azimuth (ppm of
@@ -37,6 +39,11 @@ struct TConsoleOptions {
   // The rms of the Gaussian noise on each simulated position sensor, in counts, as real sensors
   // have; 0 reads the bob's position exactly.
   double SimSensorNoiseCounts = 0.7;
+  // The bob controller's timer tick in microseconds (100, 200 or 400): every tick count the
+  // console turns into seconds. Not given beside the simulator: the shortest that holds the
+  // simulated period.
+  int TickMicroseconds = 100;
+  bool TickLengthGiven = false;
   // Simulated time N times faster than real time; 0 as fast as the exchanges allow ("max");
   // < 0 real time on the wall clock.
   double Speed = -1.0;

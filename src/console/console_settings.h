@@ -6,6 +6,7 @@
 
 #include "analysis/precession_figures.h"
 #include "link/u_messages.h"
+#include "model/controller_tick.h"
 
 struct TConsoleSettings {
   // How long one exchange waits for the report; a simulator inside the console has answered
@@ -21,4 +22,9 @@ struct TConsoleSettings {
   // Beside the simulated pendulum: without a usable parameter file the start-up takes the demo
   // set made for that pendulum instead of the defaults (and stores it as the file).
   bool UseDemoParameters = false;
+  // The controller's timer tick, microseconds: every tick count the console turns into seconds.
+  int TickMicroseconds = DefaultTickMicroseconds;
+  // The period expected before the swings measure one (the rim target's), and the one the demo
+  // set is made for: the simulated pendulum's.
+  double ExpectedPeriodS = DefaultPendulumPeriodS;
 };

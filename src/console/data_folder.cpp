@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "model/controller_tick.h"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +36,7 @@ std::string ExeDirUnfit(const std::string& ExeDir) {
 }
 
 TDataFolder ChooseDataFolder(const std::string& Given, const std::string& ExeDir, const std::string& UserDataHome,
-                             bool Simulated) {
+                             bool Simulated, const std::string& SimulatedSuffix) {
   if (!Given.empty()) return {Given, ""};
   const std::string Reason = ExeDirUnfit(ExeDir);
   const auto Made = [](const fs::path& Dir, const std::string& Memo) -> TDataFolder {
@@ -44,13 +47,20 @@ TDataFolder ChooseDataFolder(const std::string& Given, const std::string& ExeDir
   };
   if (Reason.empty()) {
     if (!Simulated) return {ExeDir, ""};
-    const fs::path Dir = fs::path(ExeDir) / "Simulator";
+    const fs::path Dir = fs::path(ExeDir) / ("Simulator" + SimulatedSuffix);
     return Made(Dir, "Simulated pendulum: logs in " + (Dir / "LogFiles").string());
   }
   if (UserDataHome.empty()) return {ExeDir, "No user data folder known and " + Reason + ": give --data-dir"};
-  const fs::path Dir = fs::path(UserDataHome) / (Simulated ? "precessa-simulator" : "precessa");
+  const fs::path Dir = fs::path(UserDataHome) / (Simulated ? "precessa-simulator" + SimulatedSuffix : "precessa");
   return Made(Dir,
               (Simulated ? "Simulated pendulum: logs in " : "Logs in ") + (Dir / "LogFiles").string() + ": " + Reason);
+}
+
+std::string SimulatedFolderSuffix(double PeriodS, int TickMicroseconds) {
+  if (PeriodS == DefaultPendulumPeriodS && TickMicroseconds == DefaultTickMicroseconds) return "";
+  char Text[64];
+  std::snprintf(Text, sizeof Text, "-%gs-%dus", PeriodS, TickMicroseconds);
+  return Text;
 }
 
 TDataFolderLock::~TDataFolderLock() {

@@ -18,9 +18,13 @@ struct TDataFolder {
 // A console beside its simulator (Simulated) keeps its logs and its parameter file apart from
 // the pendulum's, so that a trial never mixes simulated swings into the real logs nor leaves its
 // demo parameters for the real controller: ExeDir/Simulator, or UserDataHome/precessa-simulator,
-// made when chosen, and one memo line names it. --data-dir still decides.
+// made when chosen, and one memo line names it. --data-dir still decides. A simulated pendulum
+// of another period or tick than 4 s at 100 us has a folder of its own, named with the
+// SimulatedSuffix, so that its parameter file is the one made for it.
 TDataFolder ChooseDataFolder(const std::string& Given, const std::string& ExeDir, const std::string& UserDataHome,
-                             bool Simulated = false);
+                             bool Simulated = false, const std::string& SimulatedSuffix = "");
+// "" for a simulated pendulum of 4 s at ticks of 100 us, else "-16s-200us".
+std::string SimulatedFolderSuffix(double PeriodS, int TickMicroseconds);
 
 // Holds the data folder for one console: a second console on the same folder would write into the
 // same log files and command the same controller. The hold is an advisory lock on

@@ -3,12 +3,11 @@
 #include <cmath>
 #include <ctime>
 
-double SwingPeriodSeconds(const TProcessImage& I) {
-  for (const uint32_t Ticks : {I.PeriodTime_Ticks, I.PeriodTime_Mag_Ticks, I.PeriodTime_Cap_Ticks}) {
-    const double Seconds = Ticks / 10000.0;
-    if (Seconds >= 0.5 && Seconds <= 60) return Seconds;
-  }
-  return std::nan("");
+#include "processing/measured_period.h"
+
+double SwingPeriodSeconds(const TProcessImage& I, double TicksPerSecond) {
+  const uint32_t Ticks = MeasuredPeriodTicks(I, TicksPerSecond);
+  return Ticks > 0 ? Ticks / TicksPerSecond : std::nan("");
 }
 
 void RealTimeOf(const TLocalTime& Local, int64_t& RealTimeMs, int32_t& UtcOffsetMinutes) {
@@ -53,7 +52,7 @@ TSyncDetector SyncDetectorOf(TDrive_SyncMode Mode) {
 
 TSwingRecorder::TSwingRecorder(const TProcessImage& Image, const TParameterSet& Parameters, TLogging& Logging,
                                const TClock& Clock, const double& MajorAxisUnits, const double& MinorToMajor,
-                               const double& AngleDeg, const TLinkAccounting& Link)
+                               const double& AngleDeg, const TLinkAccounting& Link, double TicksPerSecond)
     : FImage(Image),
       FParameters(Parameters),
       FLogging(Logging),
@@ -62,6 +61,7 @@ TSwingRecorder::TSwingRecorder(const TProcessImage& Image, const TParameterSet& 
       FMinorToMajor(MinorToMajor),
       FAngleDeg(AngleDeg),
       FLink(Link),
+      FTicksPerSecond(TicksPerSecond),
       FRowLog(Logging) {}
 
 double TSwingRecorder::RimAmplitudeMm(double PeriodS) {
@@ -71,7 +71,7 @@ double TSwingRecorder::RimAmplitudeMm(double PeriodS) {
   const bool Missed = FLink.MissedRim1_Mag != FMissedRim1;
   FMissedRim1 = FLink.MissedRim1_Mag;
   if (!FParameters.EnableDetectorRimPass_Mag || Missed || I.TPassRim1_Mag_HfSw1 == 0) return std::nan("");
-  return RimCrossingAmplitudeMm(I.TPassRim1_Mag_HfSw1, PeriodS * 10000.0, FParameters.RimCoilRadius_mm);
+  return RimCrossingAmplitudeMm(I.TPassRim1_Mag_HfSw1, PeriodS * FTicksPerSecond, FParameters.RimCoilRadius_mm);
 }
 
 void TSwingRecorder::SwingRecorded(double SteadySeconds) {
@@ -81,7 +81,7 @@ void TSwingRecorder::SwingRecorded(double SteadySeconds) {
   RealTimeOf(FClock.Now(), R.RealTimeMs, R.UtcOffsetMinutes);
   R.AngleDeg = std::isfinite(FAngleDeg) ? FAngleDeg : I.PrecessionAngle_Degrees;
   R.SemiMajorMm = I.EllipseMajorAxis_mm;
-  R.PeriodS = SwingPeriodSeconds(I);
+  R.PeriodS = SwingPeriodSeconds(I, FTicksPerSecond);
   const TMeasuredAmplitude Amplitude =
       MeasureAmplitude(RimAmplitudeMm(R.PeriodS), FMajorAxisUnits, FCalibration, P.CalibrateEllipseAxis_mm);
   R.AmplitudeMm = Amplitude.Mm;

@@ -19,9 +19,9 @@
 #include "model/parameter_set.h"
 #include "model/process_image.h"
 
-// The swing's period in seconds from the synchronising detector's period (ticks of 100 us),
-// else from either centre detector's; NaN when none is plausible.
-double SwingPeriodSeconds(const TProcessImage& Image);
+// The swing's period in seconds from the synchronising detector's period (TicksPerSecond), else
+// from either centre detector's; NaN when none is plausible.
+double SwingPeriodSeconds(const TProcessImage& Image, double TicksPerSecond);
 
 // The real time of a local time of the clock, in milliseconds since 1970-01-01 UTC, and the
 // offset of that local time from UTC in minutes, as the system's time zone gives them.
@@ -33,9 +33,10 @@ class TSwingRecorder {
   // MinorToMajor and AngleDeg: the swing's signed ratio of the axes and its orientation from all
   // its position readings (NaN when unknown; the row then takes the farthest point's angle). Link:
   // counts the missed rim passes, which tell whether the last rim pass belongs to this swing.
+  // TicksPerSecond: the rate of the controller's timer.
   TSwingRecorder(const TProcessImage& Image, const TParameterSet& Parameters, TLogging& Logging, const TClock& Clock,
                  const double& MajorAxisUnits, const double& MinorToMajor, const double& AngleDeg,
-                 const TLinkAccounting& Link);
+                 const TLinkAccounting& Link, double TicksPerSecond);
 
   // The running averages start again (Talk on, "Resync", a sequence restart): the next swings
   // settle.
@@ -61,6 +62,7 @@ class TSwingRecorder {
   const double& FMinorToMajor;
   const double& FAngleDeg;
   const TLinkAccounting& FLink;
+  double FTicksPerSecond;
   uint64_t FMissedRim1 = 0;  // the link's count of missed rim-1 passes at the last swing
   TSettlingTracker FSettling;
   TAmplitudeCalibration FCalibration;

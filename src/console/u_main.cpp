@@ -7,6 +7,8 @@
 #include "console/demo_parameter_text.h"
 #include "logging/text_format.h"
 #include "model/text_limits.h"
+#include "processing/demo_parameters.h"
+#include "processing/measured_period.h"
 
 namespace {
 
@@ -113,7 +115,7 @@ TConsole::TConsole(TCanvas& Canvas, const TClock& Clock, TUdpPortFactory& Ports,
                                }}),
       FPrecession(FLogging, FForm, FFrmPrecession, FPrecessionFigures, Clock),
       FSwingRecorder(FImage, FParameters, FLogging, Clock, FPosition.EllipseMajorAxis_PMS, FPosition.SwingMinorToMajor,
-                     FPosition.SwingAngle_Degrees, FMessages.Accounting) {
+                     FPosition.SwingAngle_Degrees, FMessages.Accounting, 1e6 / FSettings.TickMicroseconds) {
   OnError = [](const std::string& Message) { std::fprintf(stderr, "%s\n", Message.c_str()); };
   FLogging.OnMemo = [this](const std::string& Line) { FForm.MemoAdd(Cut255(Line)); };
   // A log line that cannot be written is kept, and the handler that wrote it goes on; the first
@@ -124,6 +126,7 @@ TConsole::TConsole(TCanvas& Canvas, const TClock& Clock, TUdpPortFactory& Ports,
     if (OnError) OnError(Message);
   };
   FMessages.ReceiveTimeOutMs = FSettings.ReceiveTimeOutMs;
+  FDrive.ExpectPeriod(FSettings.ExpectedPeriodS, FSettings.TickMicroseconds);
   FPrecession.OptionLatitudeDeg = FSettings.OptionLatitudeDeg;
   FPrecession.SimulatedLatitudeDeg = FSettings.SimulatedLatitudeDeg;
   if (FSettings.SwingSeconds) {
@@ -220,6 +223,7 @@ void TConsole::WireHandlers() {
   FFrmPrecession.OnClose = [this] { FForm.CbxShowPrecession.SetChecked(false); };
   FLogging.SwingListeners.Join([this] {
     FSwingRecorder.SwingRecorded(FPrecession.SecondsNow());
+    FDrive.FollowPeriod(MeasuredPeriodTicks(FImage, 1e6 / FSettings.TickMicroseconds));
     FPrecession.ShowSettling(FSwingRecorder.Settling().Settling(), FSwingRecorder.Settling().Remaining());
     FPrecession.AxisResolutionMm = FParameters.CalibrateEllipseAxis_mm / TARGETGAINCALIBRATION;
     FPrecession.SwingRecorded(FSwingRecorder.LastRow());
@@ -264,13 +268,21 @@ void TConsole::WireHandlers() {
   F.TimerDaysOfOperation.OnTimer = [this] { TimerDaysOfOperationTimer(); };
 }
 
+std::string TConsole::DemoText() {
+  std::string Text, Error;
+  if (DemoParameterLines(DemoParameterText, FSettings.ExpectedPeriodS, FSettings.TickMicroseconds, Text, Error))
+    return Text;
+  FForm.MemoAdd(Cut255("Demo Parameters for the period: " + Error));
+  return DemoParameterText;
+}
+
 void TConsole::FormCreate(const std::string& DataDir, const std::string& Host, const std::string& Port) {
   if (!FLogging.PrepareLoggingPath(DataDir)) FForm.MemoAdd("Err Dir Logfiles");
   Dispatch([this] { FLogging.NewLogFileNames(); });
   FParameters.ParameterFileName = FLogging.LoggingPath + "Parameters.txt";
   Dispatch([this] {
     if (FSettings.UseDemoParameters)
-      FParameterHandling.ReadParametersOrSetDemo(DemoParameterText);
+      FParameterHandling.ReadParametersOrSetDemo(DemoText());
     else
       FParameterHandling.ReadParametersOrSetDefaults();
   });

@@ -97,11 +97,15 @@ class TConsole {
   const TSwingRecorder& SwingRecorder() const { return FSwingRecorder; }
   // The suspension's figures from the rows of the last 24 hours.
   const TSuspensionMonitor& Suspension() const { return FSuspension; }
+  // What the command line decided.
+  const TConsoleSettings& Settings() const { return FSettings; }
 
  private:
   friend class TConsoleInternals;
 
   void WireHandlers();
+  // The demo set made for the expected period and the tick (the built-in one where it cannot be).
+  std::string DemoText();
   void ButtEnterCommentClick();
   void ButtReSyncClick();
   void ButtOtherHalfClick();

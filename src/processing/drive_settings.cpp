@@ -37,7 +37,7 @@ void TDriveSettings::RecalculateAmplitudeSettings() {
   switch (P.AmplitudeControlMode) {
     case AmplitudeControlByRim_Mag: {
       // The time after a centre pass at which a bob swinging with the set-point amplitude and the
-      // nominal period passes the rim coil.
+      // target's period (expected, or measured) passes the rim coil.
       if (P.SetPoint_Amplitude_mm == 0) {
         Refuse("Rim Target kept: SetPoint_Amplitude_mm is 0");
         return;
@@ -47,8 +47,7 @@ void TDriveSettings::RecalculateAmplitudeSettings() {
         return;
       }
       const double R = std::asin(static_cast<double>(P.RimCoilRadius_mm) / P.SetPoint_Amplitude_mm);
-      P.SetPoint_Amplitude_Ticks =
-          static_cast<uint16_t>(std::nearbyint(PeriodTime_Mag_Ticks * R * 0.5 / std::numbers::pi));
+      P.SetPoint_Amplitude_Ticks = static_cast<uint16_t>(std::nearbyint(FPeriodTicks * R * 0.5 / std::numbers::pi));
       F.TbxTargetAmplitudeRim_Mag_ticks.Text = FormatInteger("%5d", P.SetPoint_Amplitude_Ticks);
       FLastRefusal.clear();
       return;
@@ -68,6 +67,25 @@ void TDriveSettings::RecalculateAmplitudeSettings() {
     case AmplitudeControlByTBD:
       return;
   }
+}
+
+void TDriveSettings::ExpectPeriod(double PeriodS, int TickMicroseconds) {
+  if (PeriodS > 0 && TickMicroseconds > 0) FPeriodTicks = PeriodS * 1e6 / TickMicroseconds;
+}
+
+void TDriveSettings::FollowPeriod(uint32_t PeriodTicks) {
+  const uint32_t Previous = FLastMeasured;
+  FLastMeasured = PeriodTicks;
+  if (PeriodTicks == 0 || Previous == 0) return;
+  const auto Apart = [](double A, double B) { return std::fabs(A - B) > PeriodFollowShare * B; };
+  if (Apart(PeriodTicks, Previous) || !Apart(PeriodTicks, FPeriodTicks)) return;
+  FPeriodTicks = PeriodTicks;
+  if (P.AmplitudeControlMode != AmplitudeControlByRim_Mag) return;
+  const uint16_t Before = P.SetPoint_Amplitude_Ticks;
+  RecalculateAmplitudeSettings();
+  if (P.SetPoint_Amplitude_Ticks != Before)
+    F.MemoAdd("Rim Target " + std::to_string(P.SetPoint_Amplitude_Ticks) + " ticks for the period measured, " +
+              std::to_string(PeriodTicks) + " ticks");
 }
 
 void TDriveSettings::Refuse(const std::string& Reason) {

@@ -2,10 +2,15 @@
 // The two values the bob controller needs that are derived rather than entered: the resonance
 // drive's clock chain (DDS output, divider T5 output, control frequency and period) and the
 // amplitude target in ticks; and the two spinners that step the frequency word and divider T5.
+//
+// The rim target is the time after a centre pass at which the set-point amplitude crosses the rim
+// coil: a share of the period. It takes the period expected (4 s in ticks of 100 us unless told
+// otherwise) until the swings measure one, and then follows the measured period.
 
 #include <cstdint>
 #include <string>
 
+#include "model/controller_tick.h"
 #include "model/form_main.h"
 #include "model/parameter_set.h"
 
@@ -18,12 +23,20 @@ class TDriveSettings {
   void RecalculateFrequencies();
   // SetPoint_Amplitude_Ticks for the current amplitude control mode; unchanged without one.
   void RecalculateAmplitudeSettings();
+  // The period the rim target takes until one is measured: PeriodS in ticks of TickMicroseconds.
+  void ExpectPeriod(double PeriodS, int TickMicroseconds);
+  // A swing's measured period in ticks, 0 when none: once two swings in a row agree within
+  // PeriodFollowShare and differ from the target's period by more than that share, the target's
+  // period becomes the newer one and the rim target is recalculated (the memo says so). A tick's
+  // jitter, or one swing measured across a missed pass, leaves the target as it is.
+  void FollowPeriod(uint32_t PeriodTicks);
+  double TargetPeriodTicks() const { return FPeriodTicks; }
   // Up (btNext) or down (btPrev) by one step, from the value the field shows; stops at the ends
   // of the range.
   void UdFrequencyWordClick(TUDBtnType Button);
   void UdDivider_T5Click(TUDBtnType Button);
 
-  static constexpr uint16_t PeriodTime_Mag_Ticks = 40000;  // nominal period for the rim target
+  static constexpr double PeriodFollowShare = 0.001;
   static constexpr int64_t FrequencyWordStep = 70;
   static constexpr int64_t FrequencyWordMax = 2147483647;
   static constexpr int64_t Divider_T5Step = 1;
@@ -36,4 +49,6 @@ class TDriveSettings {
   TParameterSet& P;
   TFormMain& F;
   std::string FLastRefusal;
+  double FPeriodTicks = DefaultPendulumPeriodS * 1e6 / DefaultTickMicroseconds;  // the rim target's period
+  uint32_t FLastMeasured = 0;  // the period of the last swing followed
 };

@@ -3,9 +3,11 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
+#include <charconv>
 #include <tuple>
 
 #include "analysis/site_file.h"
+#include "model/controller_tick.h"
 #include "report/report_run.h"
 
 namespace {
@@ -34,12 +36,13 @@ TParsedReportOptions ParseReportOptions(const std::vector<std::string>& Argument
   QCommandLineParser Parser;
   Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
   const QCommandLineOption Latitude(QStringLiteral("latitude"), QString(), QStringLiteral("DEG"));
+  const QCommandLineOption TickLength(QStringLiteral("tick-length"), QString(), QStringLiteral("US"));
   const QCommandLineOption OutDir(QStringLiteral("out"), QString(), QStringLiteral("DIR"));
   const QCommandLineOption From(QStringLiteral("from"), QString(), QStringLiteral("TIME"));
   const QCommandLineOption To(QStringLiteral("to"), QString(), QStringLiteral("TIME"));
   const QCommandLineOption Help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
   const QCommandLineOption Version(QStringLiteral("version"));
-  Parser.addOptions({Latitude, OutDir, From, To, Help, Version});
+  Parser.addOptions({Latitude, TickLength, OutDir, From, To, Help, Version});
 
   QStringList List{QStringLiteral("precessa-report")};
   for (const std::string& A : Arguments) List << ToQt(A);
@@ -50,7 +53,7 @@ TParsedReportOptions ParseReportOptions(const std::vector<std::string>& Argument
       const std::string Name = FromQt(Unknown.front());
       P.Error = "unknown option " + std::string(Name.size() == 1 ? "-" : "--") + Name;
     } else {
-      for (const char* Name : {"latitude", "out", "from", "to"})
+      for (const char* Name : {"latitude", "tick-length", "out", "from", "to"})
         if (P.Error.empty() && Parser.errorText().contains(QStringLiteral("'--") + QLatin1String(Name) + "'"))
           P.Error = std::string("--") + Name + " needs a value";
       if (P.Error.empty()) P.Error = FromQt(Parser.errorText());
@@ -67,6 +70,16 @@ TParsedReportOptions ParseReportOptions(const std::vector<std::string>& Argument
       P.Error = "--latitude wants degrees from -90 to 90 (north positive), not \"" + Value + "\"";
       return P;
     }
+  }
+  for (const QString& V : Parser.values(TickLength)) {
+    const std::string Value = FromQt(V);
+    int Tick = 0;
+    const auto [End, Ec] = std::from_chars(Value.data(), Value.data() + Value.size(), Tick);
+    if (Ec != std::errc() || End != Value.data() + Value.size() || !ControllerTickOffered(Tick)) {
+      P.Error = "--tick-length wants " + std::string(ControllerTicksText) + " microseconds, not \"" + Value + "\"";
+      return P;
+    }
+    O.TickMicroseconds = Tick;
   }
   for (const QString& V : Parser.values(OutDir)) {
     O.OutDir = FromQt(V);
@@ -97,12 +110,15 @@ TParsedReportOptions ParseReportOptions(const std::vector<std::string>& Argument
 
 std::string ReportUsage(const std::string& Program) {
   return "Usage: " + Program +
-         " [--latitude DEG] [--out DIR] [--from TIME] [--to TIME] PATH...\n"
+         " [--latitude DEG] [--tick-length US] [--out DIR] [--from TIME] [--to TIME] PATH...\n"
          "Reads Precessa data logs (*.log files, or folders holding them) and writes a report of the\n"
          "pendulum's run: report.html (summary and plots), swings.csv, markers.csv and summary.json.\n"
          "\n"
          "  --latitude DEG  the site's latitude, north positive; else Site.txt beside the logs\n"
          "                  (the line \"Latitude_deg=52.5\"), else the expected rates are unknown\n"
+         "  --tick-length US\n"
+         "                  the controller's timer tick that the logs' pass times count:\n"
+         "                  100, 200 or 400 microseconds (default 100)\n"
          "  --out DIR       the folder for the report (default: a new folder precessa-report here);\n"
          "                  a file there that precessa-report did not make is never overwritten\n"
          "  --from TIME     only records at or after TIME\n"

@@ -1,6 +1,6 @@
 #pragma once
 // The command line of precessa-report:
-//   precessa-report [--latitude DEG] [--out DIR] [--from TIME] [--to TIME] PATH...
+//   precessa-report [--latitude DEG] [--tick-length US] [--out DIR] [--from TIME] [--to TIME] PATH...
 
 #include <optional>
 #include <string>
@@ -10,6 +10,7 @@
 
 struct TReportOptions {
   std::optional<double> LatitudeDeg;  // north positive; else from Site.txt beside the logs
+  int TickMicroseconds = 100;         // the controller's tick that the data logs' pass times count
   std::string OutDir;                 // "" is a new folder "precessa-report" in the current one
   std::optional<TLogTimeMs> From;     // records at or after
   std::optional<TLogTimeMs> To;       // records before

@@ -281,6 +281,7 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
     if (!SizeEc) Bytes += Size;
   }
   Input.Swings.Reserve(static_cast<size_t>(Bytes / 170));
+  Input.Swings.TickMicroseconds = Options.TickMicroseconds;
 
   TDataLogMerge Merge;
   uint64_t BadInFiles = 0;

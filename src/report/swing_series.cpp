@@ -3,14 +3,14 @@
 #include <cmath>
 #include <limits>
 
-double SwingPeriodSeconds(const TDataLogRecord& R) {
+double SwingPeriodSeconds(const TDataLogRecord& R, int TickMicroseconds) {
   const auto Sum = [&R](TDataLogColumn First, TDataLogColumn Second) {
     const double A = R.Value[First], B = R.Value[Second];
     return std::isfinite(A) && std::isfinite(B) && A > 0 && B > 0 ? A + B : 0.0;
   };
   double Ticks = Sum(ColTPC_C1, ColTPC_C2);
   if (Ticks <= 0) Ticks = Sum(ColTPC_M1, ColTPC_M2);
-  return Ticks > 0 ? Ticks * 1e-4 : std::numeric_limits<double>::quiet_NaN();
+  return Ticks > 0 ? Ticks * (TickMicroseconds / 1e6) : std::numeric_limits<double>::quiet_NaN();
 }
 
 bool IsMissedPassMarker(const std::string& Text) {
@@ -38,7 +38,7 @@ void TSwingSeries::Add(const TDataLogRecord& R, const TSwingRow* Row) {
   Angle.push_back(static_cast<float>(R.Value[ColAngle]));
   Major.push_back(static_cast<float>(R.Value[ColMajor]));
   Minor.push_back(static_cast<float>(R.Value[ColMinor]));
-  Period.push_back(static_cast<float>(SwingPeriodSeconds(R)));
+  Period.push_back(static_cast<float>(SwingPeriodSeconds(R, TickMicroseconds)));
   Amplitude.push_back(std::numeric_limits<float>::quiet_NaN());
   Temperature.push_back(static_cast<float>(R.Value[ColTemp] / 10));
   Humidity.push_back(static_cast<float>(R.Value[ColHygr]));

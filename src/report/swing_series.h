@@ -10,8 +10,9 @@
 #include "logging/swing_row.h"
 
 // The period of a swing in seconds from the centre-pass times of its two half swings (each in
-// ticks of 100 us): capacitive when the record has both, else magnetic; NaN when neither.
-double SwingPeriodSeconds(const TDataLogRecord& Record);
+// ticks of the controller, 100 us unless it counts more slowly): capacitive when the record has
+// both, else magnetic; NaN when neither.
+double SwingPeriodSeconds(const TDataLogRecord& Record, int TickMicroseconds = 100);
 
 // A centre-pass miss written into the data log as a marker.
 bool IsMissedPassMarker(const std::string& Text);
@@ -23,6 +24,7 @@ enum TSwingFlag : uint8_t {
 };
 
 struct TSwingSeries {
+  int TickMicroseconds = 100;  // the length of the data log's ticks
   std::vector<TRealTimeMs> Time;
   std::vector<float> Angle;        // swing-plane angle, degrees (whole degrees from a data log)
   std::vector<float> Major;        // semi-major axis, mm (the data log's may be the set-point)

@@ -43,6 +43,7 @@ TServeSnapshot TServeFeed::Take(int64_t SteadyMs, bool Pictures) {
   S.EllipseMajorAxis_mm = I.EllipseMajorAxis_mm;
   S.EllipseMinorAxis_mm = I.EllipseMinorAxis_mm;
   S.PeriodTime_Ticks = I.PeriodTime_Ticks;
+  S.TicksPerSecond = 1e6 / C.Settings().TickMicroseconds;
   S.BME_Temperature = I.BME_Temperature;
   S.BME_Hygro = I.BME_Hygro;
   S.BME_Baro = I.BME_Baro;

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double TicksPerSecond = 10000.0;  // the controller's time unit is 100 microseconds
-
 TMetricFamily Family(const char* Name, const char* Help, TMetricType Type, const char* LabelName = "") {
   TMetricFamily F;
   F.Name = Name;
@@ -91,7 +89,7 @@ std::vector<TMetricFamily> ServeMetrics(const TServeSnapshot& S, int64_t NowStea
                       "Signed semi-minor axis of the swing ellipse, negative on the counter-clockwise side.",
                       S.HaveRecord, S.EllipseMinorAxis_mm / 1000.0));
   All.push_back(Gauge("precessa_period_seconds", "Period of the pendulum measured by the detector the drive follows.",
-                      S.PeriodTime_Ticks > 0, S.PeriodTime_Ticks / TicksPerSecond));
+                      S.PeriodTime_Ticks > 0, S.PeriodTime_Ticks / S.TicksPerSecond));
   All.push_back(Gauge("precessa_temperature_celsius", "Air temperature at the controller.", ReportSeen,
                       S.BME_Temperature / 10.0));
   All.push_back(Gauge("precessa_pressure_pascals", "Air pressure at the controller.", ReportSeen, S.BME_Baro * 10.0));

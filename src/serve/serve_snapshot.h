@@ -36,7 +36,8 @@ struct TServeSnapshot {
   double PrecessionAngle_Degrees = 0;
   double EllipseMajorAxis_mm = 0;  // as the data log's Major: the set-point under amplitude control
   double EllipseMinorAxis_mm = 0;  // signed: negative on the counter-clockwise side
-  uint32_t PeriodTime_Ticks = 0;   // ticks of 100 microseconds
+  uint32_t PeriodTime_Ticks = 0;   // ticks of the controller's timer
+  double TicksPerSecond = 10000;   // their rate: ticks of 100 microseconds unless the console was told otherwise
   int16_t BME_Temperature = 0;     // tenths of a degree Celsius
   int16_t BME_Hygro = 0;           // percent
   int16_t BME_Baro = 0;            // tenths of a hectopascal

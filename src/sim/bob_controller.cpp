@@ -20,16 +20,36 @@ std::mt19937_64 SensorRandom(uint64_t Seed) {
   return std::mt19937_64(Sequence);
 }
 
+// The options with their defaults resolved: a tick of at least 1 us, a step of 1 ms unless
+// given, the drive's strength for the period.
+TBobControllerOptions Resolved(TBobControllerOptions O) {
+  O.TickMicroseconds = std::max(1, O.TickMicroseconds);
+  if (O.StepTicks <= 0) O.StepTicks = static_cast<int>(TicksOf(0.001, O.TickMicroseconds));
+  if (std::isnan(O.DriveAccelPerCurrent))
+    O.DriveAccelPerCurrent = DefaultDriveAccelPerCurrent(O.Pendulum.PeriodSeconds);
+  return O;
+}
+
 }  // namespace
 
+int64_t TicksOf(double Seconds, int TickMicroseconds) {
+  const double Ticks = std::nearbyint(Seconds * 1e6 / std::max(1, TickMicroseconds));
+  return std::max<int64_t>(1, static_cast<int64_t>(Ticks));
+}
+
+double DefaultDriveAccelPerCurrent(double PeriodSeconds) {
+  constexpr double AtFourSeconds = 3.36e-5;
+  return PeriodSeconds > 0 ? AtFourSeconds * 4.0 / PeriodSeconds : AtFourSeconds;
+}
+
 TBobController::TBobController(const TBobControllerOptions& Options)
-    : FOptions(Options),
+    : FOptions(Resolved(Options)),
+      FTicksPerSecond(1e6 / FOptions.TickMicroseconds),
       FPendulum(Options.Pendulum),
       FEvents(Options.RimCoilRadiusMm),
       FClimate(Options.Seed),
-      FDds(Options.DdsXtalHz),
+      FDds(Options.DdsXtalHz, FTicksPerSecond),
       FSensorRandom(SensorRandom(Options.Seed)) {
-  FOptions.StepTicks = std::max(1, FOptions.StepTicks);
   FEeprom = LoadEepromImage(FOptions.StateFilePath);
   Restart();
   FRestarts = 0;
@@ -38,7 +58,7 @@ TBobController::TBobController(const TBobControllerOptions& Options)
 void TBobController::Restart() {
   if (!FOptions.StateFilePath.empty()) FEeprom = LoadEepromImage(FOptions.StateFilePath);
   FWordInUse = FEeprom.DDS_FrequencyWordInUse;
-  FDds = TDdsClock(FOptions.DdsXtalHz);
+  FDds = TDdsClock(FOptions.DdsXtalHz, FTicksPerSecond);
   FMag.Restart(FNow);
   FCap.Restart(FNow);
   FRim1.Restart();
@@ -129,14 +149,14 @@ void TBobController::Step(int64_t Ticks) {
   const int64_t T1 = FNow + Ticks;
   // The temperature drifts over minutes: the rod follows it every 0.1 s.
   if (FPendulum.HasExpansion() && T0 >= FNextTemperatureTick) {
-    FPendulum.SetTemperature(FClimate.TemperatureAt(static_cast<double>(T0) / TicksPerSecond));
-    FNextTemperatureTick = T0 + TicksPerSecond / 10;
+    FPendulum.SetTemperature(FClimate.TemperatureAt(static_cast<double>(T0) / FTicksPerSecond));
+    FNextTemperatureTick = T0 + TicksIn(0.1);
   }
   double Ax = 0, Ay = 0;
   DriveAcceleration(T0, T1, Ax, Ay);
   const TVec3 P0 = FPendulum.Position();
   const TVec3 V0 = FPendulum.Velocity();
-  FPendulum.Step(static_cast<double>(Ticks) / TicksPerSecond, Ax, Ay);
+  FPendulum.Step(static_cast<double>(Ticks) / FTicksPerSecond, Ax, Ay);
   if (!std::isfinite(FPendulum.Energy())) {
     // Never seen; but a swing that cannot be computed starts again rather than stop the reports.
     FPendulum = TPendulum(FOptions.Pendulum);
@@ -240,7 +260,7 @@ void TBobController::OnCenterPass(const TSwingEvent& E, int64_t T) {
   }
   if (FCap.OnPass(T) == TPassOutcome::Seen) {
     FPending |= SeenCenter_Cap;
-    FCapPulse = CapacitivePulse(Miss, E.SpeedMmS);
+    FCapPulse = CapacitivePulse(Miss, E.SpeedMmS, FTicksPerSecond);
     if (RimSync == TRimSync::CenterCap) ArmRims(T);
     if (FSettings.Drive_SyncMode == TDriveSync::CenterCap) FDriveReference = T;
     if (FSettings.AmplitudeControlMode == TAmplitudeControl::CenterCap) {
@@ -352,7 +372,7 @@ TReportBytes TBobController::Report(TSequenceFault Fault) {
   F.Center_West = FCenterValues.West;
   F.DDS_FrequencyWord = FWordInUse;
   F.TResonanceDrive = FResonancePhase;
-  const TClimateReading Climate = FClimate.At(static_cast<double>(FNow) / TicksPerSecond);
+  const TClimateReading Climate = FClimate.At(NowSeconds());
   F.BME_Temperature = Climate.TemperatureTenths;
   F.BME_Baro = Climate.BaroTenths;
   F.BME_Hygro = Climate.HygroPercent;

@@ -1,7 +1,8 @@
 #pragma once
 // The bob controller with its pendulum: takes each command's settings and requests, lets the
 // pendulum swing, and answers with a report of what its detectors, sensors and drive did.
-// Pure: bytes in, bytes out, time advanced explicitly; no sockets, no wall clock.
+// Pure: bytes in, bytes out, time advanced explicitly; no sockets, no wall clock. Every time it
+// keeps or reports counts ticks of its timer, TickMicroseconds long; the wire says nothing of it.
 //
 // What the controller does with the commands:
 // - Centre detectors measure each accepted pass from their previous one and search inside
@@ -30,6 +31,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -47,20 +49,35 @@
 // How a report's sequence number departs from the plain count, to test the console's checks.
 enum class TSequenceFault { None, Skip, Repeat };
 
+// At the default tick of 100 us; a controller of another tick length counts TicksOf its seconds.
 inline constexpr int64_t TicksPerSecond = 10000;
 inline constexpr int64_t LockstepTicks = 900;  // one 90 ms exchange
+
+// A length of time in whole ticks of TickMicroseconds (halves to even), at least one tick.
+int64_t TicksOf(double Seconds, int TickMicroseconds);
+// One 90 ms exchange: 900, 450 or 225 ticks.
+constexpr int64_t LockstepTicksOf(int TickMicroseconds) {
+  return TickMicroseconds > 0 ? 90000 / TickMicroseconds : LockstepTicks;
+}
+// The drive's strength that holds 230 mm under the demo set made for the period with 3 h of
+// damping: 3.36e-5 m/s^2 per current step at 4 s. The demo's drive pulse keeps its place in the
+// swing, so it lasts in proportion to the period while the bob's speed falls with it.
+double DefaultDriveAccelPerCurrent(double PeriodSeconds);
 
 struct TBobControllerOptions {
   TPendulumOptions Pendulum;
   std::string StateFilePath;        // the EEPROM file; empty: kept in memory for the run
   uint16_t FirmwareVersion = 1102;  // build date 251102
-  int StepTicks = 10;               // integration step, 1 ms
+  // The integration step in ticks; 0: 1 ms in ticks of the tick length (10 at 100 us).
+  int StepTicks = 0;
   // The length of the controller's timer tick: every pass time, window, width and counter is a
   // 16-bit count of these. 100 us holds a half swing of up to 6.5 s; a long pendulum's controller
-  // counts more slowly.
+  // counts more slowly (see model/controller_tick.h).
   int TickMicroseconds = 100;
   double RimCoilRadiusMm = 150;
-  double DriveAccelPerCurrent = 3.36e-5;  // m/s^2 per current step; 500 holds 230 mm with the defaults
+  // m/s^2 per current step; NaN: DefaultDriveAccelPerCurrent of the pendulum's period, where 500
+  // holds 230 mm under the demo set made for it.
+  double DriveAccelPerCurrent = std::numeric_limits<double>::quiet_NaN();
   double DdsXtalHz = 25e6;
   uint64_t Seed = 1;  // the climate's drift and the position sensors' noise
   // The rms of each position sensor's noise in counts; 0 reads the bob's position exactly.
@@ -80,8 +97,12 @@ class TBobController {
 
   // Looking inside, for tests and tools.
   const TPendulum& Pendulum() const { return FPendulum; }
-  int64_t Now() const { return FNow; }  // ticks since the simulator started; a reset does not restart it
-  int64_t LastCenterPass() const { return FLastCenter; }  // tick of the controller's own last centre pass
+  int64_t Now() const { return FNow; }                 // ticks since the simulator started; a reset does not restart it
+  double TickRate() const { return FTicksPerSecond; }  // ticks per second
+  double NowSeconds() const { return static_cast<double>(FNow) / FTicksPerSecond; }
+  int64_t TicksIn(double Seconds) const { return TicksOf(Seconds, FOptions.TickMicroseconds); }
+  const TBobControllerOptions& Options() const { return FOptions; }  // with the defaults resolved
+  int64_t LastCenterPass() const { return FLastCenter; }             // tick of the controller's own last centre pass
   const TControllerSettings& Settings() const { return FSettings; }
   uint32_t FrequencyWordInUse() const { return FWordInUse; }
   bool HalfSwing() const { return FHalfSwing; }
@@ -107,6 +128,7 @@ class TBobController {
   TReportBytes Report(TSequenceFault Fault);
 
   TBobControllerOptions FOptions;
+  double FTicksPerSecond;  // 10000 at ticks of 100 us
   TPendulum FPendulum;
   TSwingEventFinder FEvents;
   TClimate FClimate;

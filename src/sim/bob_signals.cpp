@@ -22,13 +22,13 @@ double Lorentz(double Distance, double Reach) {
 }
 }  // namespace
 
-TCapPulse CapacitivePulse(double MissMm, double SpeedMmS) {
+TCapPulse CapacitivePulse(double MissMm, double SpeedMmS, double TicksPerSecond) {
   TCapPulse P;
   const TAdcValue Peak = ToAdc(CapBase + CapPulse * Lorentz(MissMm, CapReachMm));
   P.Peak = Peak.Value;
   P.OverRange = Peak.OverRange;
   P.HalfHeight = ToAdc(CapBase + (P.Peak - CapBase) / 2).Value;
-  const double Width = SpeedMmS > 0 ? CapEdgeWidthMm / SpeedMmS * 10000 : 65535;
+  const double Width = SpeedMmS > 0 ? CapEdgeWidthMm / SpeedMmS * TicksPerSecond : 65535;
   P.WidthTicks = static_cast<uint16_t>(std::clamp(std::nearbyint(Width), 0.0, 65535.0));
   return P;
 }

@@ -55,14 +55,15 @@ struct TPmsNoise {
 // added before it is rounded to counts.
 TPmsReadings ReadPms(double XMm, double YMm, const TPmsNoise& Noise = {});
 
-// Capacitive pulse of a pass at MissMm from the electrode at SpeedMmS.
+// Capacitive pulse of a pass at MissMm from the electrode at SpeedMmS, its width counted by a
+// timer of TicksPerSecond.
 struct TCapPulse {
   uint16_t Peak = 0;
   uint16_t HalfHeight = 0;  // the level at half the pulse's height
   uint16_t WidthTicks = 0;  // width at half height
   bool OverRange = false;
 };
-TCapPulse CapacitivePulse(double MissMm, double SpeedMmS);
+TCapPulse CapacitivePulse(double MissMm, double SpeedMmS, double TicksPerSecond = 10000);
 uint16_t CapacitiveLevel(double DistanceMm);
 
 // Magnetic centre pulse peak of a pass at MissMm at SpeedMmS, and the level at any moment.

@@ -11,7 +11,9 @@ constexpr int MaxDatagramsPerPoll = 256;
 }  // namespace
 
 TBobSimulator::TBobSimulator(TBobSimulatorOptions Options)
-    : FOptions(std::move(Options)), FController(FOptions.Controller), FFaults(FOptions.Faults, FOptions.Seed) {
+    : FOptions(std::move(Options)),
+      FController(FOptions.Controller),
+      FFaults(FOptions.Faults, FOptions.Seed, FController.Options().TickMicroseconds) {
   FStart = Now();
 }
 
@@ -36,10 +38,10 @@ bool TBobSimulator::Bind(const std::string& Host, uint16_t Port, std::string* Er
 
 void TBobSimulator::FollowWallClock() {
   if (FOptions.Lockstep) return;
-  const int64_t Target =
-      std::chrono::duration_cast<std::chrono::microseconds>(Now() - FStart).count() * TicksPerSecond / 1000000;
+  const int64_t Target = std::chrono::duration_cast<std::chrono::microseconds>(Now() - FStart).count() /
+                         FController.Options().TickMicroseconds;
   int64_t Ticks = Target - FFollowedTicks;
-  const auto MaxTicks = static_cast<int64_t>(FOptions.MaxCatchUpSeconds * TicksPerSecond);
+  const auto MaxTicks = static_cast<int64_t>(FOptions.MaxCatchUpSeconds * FController.TickRate());
   Ticks = std::min(Ticks, MaxTicks);
   if (Ticks > 0) FController.Advance(Ticks);
   FFollowedTicks = Target;
@@ -48,8 +50,8 @@ void TBobSimulator::FollowWallClock() {
 void TBobSimulator::Handle(const uint8_t* Bytes, size_t Size, const sockaddr_in& From) {
   FollowWallClock();
   const TSequenceFault Sequence = FFaults.NextSequenceFault();
-  const std::optional<TReportBytes> Report =
-      FController.Exchange(Bytes, Size, FOptions.Lockstep ? LockstepTicks : 0, Sequence);
+  const std::optional<TReportBytes> Report = FController.Exchange(
+      Bytes, Size, FOptions.Lockstep ? LockstepTicksOf(FController.Options().TickMicroseconds) : 0, Sequence);
   if (!Report) {
     ++FCounts.Ignored;
     return;

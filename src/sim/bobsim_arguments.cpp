@@ -7,6 +7,8 @@
 #include <map>
 #include <optional>
 
+#include "model/controller_tick.h"
+
 namespace {
 
 std::optional<double> Real(const std::string& S) {
@@ -44,9 +46,10 @@ bool ParseListen(const std::string& Value, TBobSimArguments& Out, std::string& E
 }
 
 // The options with a value, as the parser knows them (without the dashes).
-const char* const ValuedOptions[] = {
-    "listen",    "latitude",  "amplitude",    "ellipse", "azimuth", "damping-time", "anisotropy", "anisotropy-azimuth",
-    "ring-time", "expansion", "sensor-noise", "fault",   "seed",    "state-file"};
+const char* const ValuedOptions[] = {"listen",    "latitude",    "amplitude",    "ellipse",    "azimuth",
+                                     "period",    "tick-length", "damping-time", "anisotropy", "anisotropy-azimuth",
+                                     "ring-time", "expansion",   "sensor-noise", "fault",      "seed",
+                                     "state-file"};
 
 // The argument as the user wrote it that the parser names Name: for the messages.
 std::string Written(const std::vector<std::string>& Args, const std::string& Name) {
@@ -55,6 +58,20 @@ std::string Written(const std::vector<std::string>& Args, const std::string& Nam
     if (Bare == "--" + Name || Bare == "-" + Name) return A;
   }
   return "--" + Name;
+}
+
+// The tick given, when its counts hold the period, or without one the shortest that does.
+bool ChooseTick(double PeriodS, int Given, int& Tick, std::string& Error) {
+  if (Given == 0) {
+    Tick = ShortestTickForPeriod(PeriodS);
+    return true;
+  }
+  if (!TickHoldsPeriod(Given, PeriodS)) {
+    Error = TickTooShortText("--period", PeriodS, Given);
+    return false;
+  }
+  Tick = Given;
+  return true;
 }
 
 }  // namespace
@@ -71,6 +88,10 @@ std::string BobSimUsage() {
          "  --ellipse MM         starting minor semi-axis, positive when the bob circulates\n"
          "                       counter-clockwise seen from above (default 0)\n"
          "  --azimuth DEG        starting swing direction, from east towards north (default 0)\n"
+         "  --period S           small-swing period in seconds, 2.5 to 16 (default 4)\n"
+         "  --tick-length US     the controller's timer tick in microseconds: 100, 200 or 400\n"
+         "                       (default: the shortest whose 16-bit counts hold the period:\n"
+         "                       100 up to 12.4 s, else 200)\n"
          "  --damping-time S     1/e time of the undriven amplitude, 0 for none (default 10800)\n"
          "  --anisotropy PPM     the support is stiffer along one azimuth: the swing's frequency\n"
          "                       there is higher by PPM parts per million (default 0, round)\n"
@@ -128,6 +149,7 @@ bool ParseBobSimArguments(const std::vector<std::string>& Args, TBobSimArguments
 
   // In the order given, so that the first bad one is named and the last of a repeated one wins.
   std::map<std::string, int> Seen;
+  int TickGiven = 0;
   for (const QString& Option : Parser.optionNames()) {
     std::string Bare = Option.toStdString();
     if (Bare == "h" || Bare == "help") {
@@ -165,6 +187,17 @@ bool ParseBobSimArguments(const std::vector<std::string>& Args, TBobSimArguments
       Ok = RealIn(-1000, 1000, Pendulum.EllipseMm);
     } else if (Name == "--azimuth") {
       Ok = RealIn(-360, 360, Pendulum.AzimuthDeg);
+    } else if (Name == "--period") {
+      const std::optional<double> V = Real(Value);
+      Ok = V && *V >= ShortestPendulumPeriodS && *V <= LongestPendulumPeriodS;
+      if (Ok) Pendulum.PeriodSeconds = *V;
+      if (!Ok) Error = "--period needs seconds from 2.5 to 16, not \"" + Value + "\"";
+    } else if (Name == "--tick-length") {
+      const std::optional<int> V = Whole<int>(Value);
+      Ok = V && ControllerTickOffered(*V);
+      if (Ok) TickGiven = *V;
+      if (!Ok)
+        Error = "--tick-length needs " + std::string(ControllerTicksText) + " microseconds, not \"" + Value + "\"";
     } else if (Name == "--damping-time") {
       Ok = RealIn(0, 1e9, Pendulum.DampingTimeSeconds);
     } else if (Name == "--anisotropy") {
@@ -197,5 +230,5 @@ bool ParseBobSimArguments(const std::vector<std::string>& Args, TBobSimArguments
     Error = "--ellipse must not be larger than --amplitude";
     return false;
   }
-  return true;
+  return ChooseTick(Pendulum.PeriodSeconds, TickGiven, Out.Options.Controller.TickMicroseconds, Error);
 }

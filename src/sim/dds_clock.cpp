@@ -9,10 +9,10 @@ void TDdsClock::Configure(uint32_t Word, uint16_t DividerT5, uint16_t DividerFin
     FPeriod = 0;
     return;
   }
-  // Output frequency Word * Xtal / 2^28, divided twice; the period in ticks of 100 us, at
+  // Output frequency Word * Xtal / 2^28, divided twice; the period in the timer's ticks, at
   // least one tick (the timer cannot see a faster clock).
   const double Hz = static_cast<double>(Word) * FXtalHz / 268435456.0 / DividerT5 / DividerFinal;
-  const double Period = std::max(1.0, 10000.0 / Hz);
+  const double Period = std::max(1.0, FTicksPerSecond / Hz);
   if (WasRunning && Period == FPeriod) return;
   FPeriod = Period;
   FNextEdge = static_cast<double>(WasRunning ? FLastEdge : Now) + FPeriod;

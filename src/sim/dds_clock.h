@@ -6,7 +6,9 @@
 
 class TDdsClock {
  public:
-  explicit TDdsClock(double XtalHz = 25e6) : FXtalHz(XtalHz) {}
+  // TicksPerSecond: the rate of the controller's timer, whose ticks the edges fall on.
+  explicit TDdsClock(double XtalHz = 25e6, double TicksPerSecond = 10000)
+      : FXtalHz(XtalHz), FTicksPerSecond(TicksPerSecond) {}
 
   // A new word or dividers; the phase carries on from the last edge. A zero word or divider
   // stops the clock.
@@ -22,6 +24,7 @@ class TDdsClock {
 
  private:
   double FXtalHz;
+  double FTicksPerSecond;
   double FPeriod = 0;    // ticks; 0 while stopped
   double FNextEdge = 0;  // ticks
   int64_t FLastEdge = 0;

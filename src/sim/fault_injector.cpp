@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-TFaultInjector::TFaultInjector(const TFaultPlan& Plan, uint64_t Seed) : FPlan(Plan), FRandom(Seed) {}
+TFaultInjector::TFaultInjector(const TFaultPlan& Plan, uint64_t Seed, int TickMicroseconds)
+    : FPlan(Plan), FTickMicroseconds(TickMicroseconds), FRandom(Seed) {}
 
 bool TFaultInjector::Chance(double P) {
   if (P <= 0) return false;
@@ -28,7 +29,7 @@ TSequenceFault TFaultInjector::NextSequenceFault() {
 
 TReplyPlan TFaultInjector::Shape(const TReportBytes& Report, int64_t RunTicks) {
   TReplyPlan Plan;
-  if (FPlan.SilenceAfter && RunTicks * 100 >= FPlan.SilenceAfter->count()) {
+  if (FPlan.SilenceAfter && RunTicks * FTickMicroseconds >= FPlan.SilenceAfter->count()) {
     ++FCounts.Silenced;
     Plan.Send = false;
     return Plan;

@@ -31,7 +31,8 @@ struct TReplyPlan {
 
 class TFaultInjector {
  public:
-  TFaultInjector(const TFaultPlan& Plan, uint64_t Seed);
+  // TickMicroseconds: the length of the controller's ticks that Shape is given.
+  TFaultInjector(const TFaultPlan& Plan, uint64_t Seed, int TickMicroseconds = 100);
 
   // The numbering of the next report: plain, one number skipped, or the previous number again.
   TSequenceFault NextSequenceFault();
@@ -45,6 +46,7 @@ class TFaultInjector {
   size_t Uniform(size_t Low, size_t High);  // inclusive
 
   TFaultPlan FPlan;
+  int64_t FTickMicroseconds;
   std::mt19937_64 FRandom;
   TFaultCounts FCounts;
 };

@@ -163,6 +163,15 @@ TEST_F(DataFolderTest, ASimulatedConsoleKeepsItsOwnFolder) {
   // The real folders stay untouched.
   EXPECT_FALSE(fs::exists(At("home") + "/precessa"));
   EXPECT_FALSE(fs::exists(Build + "/LogFiles"));
+  // A pendulum of another period or tick keeps a folder of its own, so that the parameter file
+  // a 4 s pendulum left is never taken for it.
+  EXPECT_EQ(SimulatedFolderSuffix(4, 100), "");
+  EXPECT_EQ(SimulatedFolderSuffix(4, 200), "-4s-200us");
+  EXPECT_EQ(SimulatedFolderSuffix(2.5, 100), "-2.5s-100us");
+  EXPECT_EQ(ChooseDataFolder("", Build, At("home"), true, SimulatedFolderSuffix(16, 200)).Dir,
+            Build + "/Simulator-16s-200us");
+  EXPECT_EQ(ChooseDataFolder("", Bin, At("home"), true, SimulatedFolderSuffix(16, 200)).Dir,
+            At("home") + "/precessa-simulator-16s-200us");
 }
 
 // One console holds a data folder; a second is told who holds it. The hold ends with the holder,

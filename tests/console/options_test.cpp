@@ -83,6 +83,31 @@ TEST(ConsoleOptions, SimulatorAndSpeed) {
   EXPECT_EQ(ParseConsoleOptions({"--controller", "127.0.0.1:8888", "--speed", "max"}).Error, "");
 }
 
+// The simulated pendulum's period and damping, and the tick the console counts in: the tick given
+// must hold the simulated period, and without one the simulator takes the shortest that does.
+TEST(ConsoleOptions, PeriodDampingAndTick) {
+  const struct {
+    std::vector<std::string> Arguments;
+    double Period, Damping;
+    int Tick;
+  } Cases[] = {
+      {{"--simulate"}, 4, 10800, 100},
+      {{"--simulate", "--sim-period", "2.5", "--sim-damping-time", "3600"}, 2.5, 3600, 100},
+      {{"--simulate", "--sim-period", "12", "--sim-damping-time", "0"}, 12, 0, 100},
+      {{"--simulate", "--sim-period", "16"}, 16, 10800, 200},
+      {{"--simulate", "--sim-period", "16", "--tick-length", "400"}, 16, 10800, 400},
+      {{"--simulate", "--tick-length", "200"}, 4, 10800, 200},
+      {{"--tick-length", "400"}, 4, 10800, 400},  // a real controller that counts slowly
+  };
+  for (const auto& C : Cases) {
+    const TParsedOptions P = ParseConsoleOptions(C.Arguments);
+    EXPECT_EQ(P.Error, "") << C.Arguments.back();
+    EXPECT_DOUBLE_EQ(P.Options.SimPeriodS, C.Period) << C.Arguments.back();
+    EXPECT_DOUBLE_EQ(P.Options.SimDampingTimeS, C.Damping) << C.Arguments.back();
+    EXPECT_EQ(P.Options.TickMicroseconds, C.Tick) << C.Arguments.back();
+  }
+}
+
 TEST(ConsoleOptions, RefusesWhatItCannotUse) {
   const std::vector<std::vector<std::string>> Cases = {
       {"--controller"},
@@ -132,6 +157,15 @@ TEST(ConsoleOptions, MessagesNameTheArgument) {
       {{"--speed", "2"}, "--speed needs --simulate or --controller"},
       {{"--simulate", "--controller", "127.0.0.1"}, "--simulate and --controller exclude each other"},
       {{"-x"}, "unknown option \"-x\""},
+      {{"--simulate", "--sim-period", "2"}, "--sim-period wants seconds from 2.5 to 16, not \"2\""},
+      {{"--simulate", "--sim-period", "17"}, "--sim-period wants seconds from 2.5 to 16, not \"17\""},
+      {{"--sim-period", "8"}, "--sim-period needs --simulate"},
+      {{"--simulate", "--sim-damping-time", "-1"}, "--sim-damping-time wants seconds from 0 to 1000000000, not \"-1\""},
+      {{"--tick-length", "250"}, "--tick-length wants 100, 200 or 400 microseconds, not \"250\""},
+      {{"--tick-length", "1e2"}, "--tick-length wants 100, 200 or 400 microseconds, not \"1e2\""},
+      {{"--simulate", "--sim-period", "16", "--tick-length", "100"},
+       "--sim-period 16 needs a longer tick than --tick-length 100: its centre windows, a little beyond a half swing "
+       "of 8 s, overflow the controller's 16-bit counts (100 us holds periods up to 12.4 s)"},
   };
   for (const auto& C : Cases) EXPECT_EQ(ParseConsoleOptions(C.Arguments).Error, C.Error) << C.Arguments[0];
   // A value passes byte for byte, whatever its encoding.
@@ -151,6 +185,8 @@ TEST(ConsoleOptions, UsageListsEveryOption) {
         "                            or ~/.local/share/precessa where that is not writable)\n",
         "  --talk                    tick \"Talk\" once the window is shown\n",
         "  --sim-sensor-noise COUNTS  rms noise of its position sensors, 0 exact (default 0.7)\n",
+        "  --sim-period S            its small-swing period in seconds (default 4)\n",
+        "  --tick-length US          the controller's timer tick: 100, 200 or 400 microseconds\n",
         "  --speed N|max             run the timers and clock N times faster than real time,\n",
         "  --serve [ADDRESS:]PORT    answer read-only HTTP", "  --help                    show this text\n",
         "  --version                 show the version\n"})

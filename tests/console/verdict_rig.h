@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "console_rig.h"
 #include "console/simulated_clock.h"
 #include "console/timer_schedule.h"
+#include "console_rig.h"
 #include "sim/bob_simulator.h"
 #include "sim/pendulum_orbit.h"
 
-// One simulated pendulum: the site, the start, its flaws, whether it is driven, and the noise
-// of its position sensors (the console program's default).
+// One simulated pendulum: the site, the start, its flaws, whether it is driven, the noise of its
+// position sensors (the console program's default), its period and its controller's tick.
 struct TVerdictPendulum {
   double LatitudeDeg = 52;
   double AzimuthDeg = 30;
@@ -27,6 +27,9 @@ struct TVerdictPendulum {
   double StiffAxisDeg = 0;
   bool Driven = true;
   double SensorNoiseCounts = 0.7;
+  double PeriodS = 4;
+  int TickMicroseconds = 100;
+  double DampingTimeS = 3 * 3600;
 };
 
 // A swing record as the console wrote it and the simulator's truth at that moment.
@@ -37,11 +40,22 @@ struct TTrueSwing {
 };
 
 struct TVerdictRun {
-  explicit TVerdictRun(const TVerdictPendulum& P) {
+  explicit TVerdictRun(const TVerdictPendulum& P)
+      : Console{Canvas,
+                Clock,
+                Ports,
+                {.ReceiveTimeOutMs = 0,
+                 .UseDemoParameters = true,
+                 .TickMicroseconds = P.TickMicroseconds,
+                 .ExpectedPeriodS = P.PeriodS}} {
     EnsureApplication();
     TBobSimulatorOptions S;
     S.Lockstep = true;
-    S.Controller.StepTicks = 50;
+    // 5 ms steps at 4 s, in proportion for other periods, as the console's simulator takes them.
+    S.Controller.StepTicks = static_cast<int>(TicksOf(0.005 * P.PeriodS / 4, P.TickMicroseconds));
+    S.Controller.TickMicroseconds = P.TickMicroseconds;
+    S.Controller.Pendulum.PeriodSeconds = P.PeriodS;
+    S.Controller.Pendulum.DampingTimeSeconds = P.DampingTimeS;
     S.Controller.SensorNoiseCounts = P.SensorNoiseCounts;
     S.Controller.Pendulum.LatitudeDeg = P.LatitudeDeg;
     S.Controller.Pendulum.AmplitudeMm = 230;
@@ -89,14 +103,15 @@ struct TVerdictRun {
   TSimulatedClock Clock{1767225600000};  // 2026-01-01 00:00:00 UTC
   TQtCanvas Canvas{MainWindowClientWidth, MainWindowClientHeight, clSkyBlue};
   TPosixUdpPortFactory Ports;
-  TConsole Console{Canvas, Clock, Ports, {.ReceiveTimeOutMs = 0, .UseDemoParameters = true}};
+  TConsole Console;
   TTimerSchedule Schedule{Console, Clock};
   std::unique_ptr<TBobSimulator> Simulator;
   std::vector<TTrueSwing> Swings;
 };
 
 // An hourly line "Precession 1 h: R deg/h +- E (n=N), Foucault F, Airy A, expected X, off P %
-// (S sigma)" or "..., expected X, stalled".
+// (S sigma)" or "..., expected X, stalled"; an hour still withheld ("---- deg/h", a long
+// pendulum's first hour while it settles) has no figures.
 struct TVerdictHourLine {
   double Rate = NAN, StdErr = NAN, Foucault = NAN, Airy = NAN, Expected = NAN, Off = NAN, Sigma = NAN;
   int Swings = 0;
@@ -108,6 +123,10 @@ inline std::vector<TVerdictHourLine> VerdictHourLines(const std::vector<std::str
   for (const std::string& E : Events) {
     if (!E.starts_with("Precession 1 h: ")) continue;
     TVerdictHourLine L;
+    if (E.starts_with("Precession 1 h: ---- deg/h")) {
+      Lines.push_back(L);
+      continue;
+    }
     const int Read = std::sscanf(
         E.c_str(),
         "Precession 1 h: %lf deg/h +- %lf (n=%d), Foucault %lf, Airy %lf, expected %lf, off %lf %% (%lf sigma)",

@@ -147,6 +147,39 @@ TEST_F(DriveSettingsTest, AKeptTargetIsToldOnceWhileItsReasonStands) {
                                       "Rim Target kept: SetPoint_Amplitude_mm is 0"}));
 }
 
+// The rim target takes the period expected until two swings in a row measure another one, and
+// then that one; a tick's jitter or a single odd swing leaves it.
+TEST_F(DriveSettingsTest, RimTargetFollowsTheMeasuredPeriod) {
+  P.AmplitudeControlMode = AmplitudeControlByRim_Mag;
+  P.SetPoint_Amplitude_mm = 230;
+  P.RimCoilRadius_mm = 150;
+  Drive.ExpectPeriod(16, 200);  // 80000 ticks
+  Drive.RecalculateAmplitudeSettings();
+  EXPECT_EQ(P.SetPoint_Amplitude_Ticks, 9046);
+  const struct {
+    const char* What;
+    uint32_t Measured;
+    uint16_t Target;
+  } Swings[] = {
+      {"the expected period, measured", 80010, 9046},
+      {"within a tick's jitter", 80060, 9046},
+      {"one odd swing, across a missed pass", 120000, 9046},
+      {"back", 80040, 9046},
+      {"a longer period, once", 80400, 9046},
+      {"and again: followed", 80410, 9092},
+      {"no period", 0, 9092},
+      {"the shorter one once after none", 80000, 9092},
+      {"and again", 80000, 9046},
+  };
+  for (const auto& S : Swings) {
+    Drive.FollowPeriod(S.Measured);
+    EXPECT_EQ(P.SetPoint_Amplitude_Ticks, S.Target) << S.What;
+  }
+  EXPECT_EQ(F.TbxTargetAmplitudeRim_Mag_ticks.Text, " 9046");
+  EXPECT_EQ(F.Memo.Lines(), (std::vector<std::string>{"", "Rim Target 9092 ticks for the period measured, 80410 ticks",
+                                                      "Rim Target 9046 ticks for the period measured, 80000 ticks"}));
+}
+
 struct TStepCase {
   const char* What;
   const char* FieldText;

@@ -32,6 +32,32 @@ TEST(BobSimArgumentsTest, DefaultsListenOnLoopbackWithTheHallsPendulum) {
   EXPECT_EQ(A.Options.Controller.Pendulum.EllipseMm, 0.0);
   EXPECT_EQ(A.Options.Controller.StateFilePath, "precessa-bobsim.eeprom");
   EXPECT_EQ(A.Options.Faults, TFaultPlan{});
+  EXPECT_EQ(A.Options.Controller.Pendulum.PeriodSeconds, 4.0);
+  EXPECT_EQ(A.Options.Controller.TickMicroseconds, 100);
+}
+
+// The period and the tick: a tick given must hold the period; without one the shortest that does.
+TEST(BobSimArgumentsTest, PeriodAndTick) {
+  const struct {
+    std::vector<std::string> Args;
+    double Period;
+    int Tick;
+  } Cases[] = {
+      {{"--period", "2.5"}, 2.5, 100},
+      {{"--period", "12"}, 12, 100},
+      {{"--period", "12.5"}, 12.5, 200},
+      {{"--period=16"}, 16, 200},
+      {{"--period", "16", "--tick-length", "400"}, 16, 400},
+      {{"--tick-length", "200"}, 4, 200},
+      {{"--tick-length", "400", "--period", "2.5"}, 2.5, 400},
+  };
+  for (const auto& C : Cases) {
+    const TBobSimArguments A = Parse(C.Args);
+    EXPECT_EQ(A.Options.Controller.Pendulum.PeriodSeconds, C.Period) << C.Args[1];
+    EXPECT_EQ(A.Options.Controller.TickMicroseconds, C.Tick) << C.Args[1];
+  }
+  EXPECT_NE(BobSimUsage().find("--period S"), std::string::npos);
+  EXPECT_NE(BobSimUsage().find("--tick-length US"), std::string::npos);
 }
 
 TEST(BobSimArgumentsTest, EveryOption) {
@@ -158,6 +184,14 @@ TEST(BobSimArgumentsTest, SaysWhatIsWrongInItsOwnWords) {
       {{"--sensor-noise", "-0.5"}, "--sensor-noise needs a number from 0 to 1000, not \"-0.5\""},
       {{"--sensor-noise", "loud"}, "--sensor-noise needs a number from 0 to 1000, not \"loud\""},
       {{"--ellipse", "300"}, "--ellipse must not be larger than --amplitude"},
+      {{"--period", "2.4"}, "--period needs seconds from 2.5 to 16, not \"2.4\""},
+      {{"--period", "16.1"}, "--period needs seconds from 2.5 to 16, not \"16.1\""},
+      {{"--period", "long"}, "--period needs seconds from 2.5 to 16, not \"long\""},
+      {{"--tick-length", "300"}, "--tick-length needs 100, 200 or 400 microseconds, not \"300\""},
+      {{"--tick-length", "100us"}, "--tick-length needs 100, 200 or 400 microseconds, not \"100us\""},
+      {{"--tick-length", "100", "--period", "13"},
+       "--period 13 needs a longer tick than --tick-length 100: its centre windows, a little beyond a half swing of "
+       "6.5 s, overflow the controller's 16-bit counts (100 us holds periods up to 12.4 s)"},
   };
   for (const auto& [Args, Message] : Cases) {
     TBobSimArguments A;
