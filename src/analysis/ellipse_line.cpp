@@ -69,12 +69,15 @@ double TEllipseTerms::StdErr(int J) const {
   return Covariance[J][J] >= 0 ? std::sqrt(Covariance[J][J]) : UnknownFigure;
 }
 
-TEllipseTerms LawEllipseTerms(double PeriodS) {
+TEllipseTerms LawEllipseTerms(double PeriodS, double AirySlopeDegPerHourPerMm) {
   TEllipseTerms T;
   T.Value = {0.75, 0, 0};
   const double Omega = 2 * std::numbers::pi / (std::isfinite(PeriodS) && PeriodS > 0 ? PeriodS : 4.0);
   const double Support = 20e-6 * Omega * 180 / std::numbers::pi * 3600;  // deg/h
-  T.Covariance[TermAiry][TermAiry] = 0.5 * 0.5;
+  double Spread = 0.5;
+  if (std::isfinite(AirySlopeDegPerHourPerMm) && AirySlopeDegPerHourPerMm > 0)
+    Spread = std::max(Spread, DriveTurnSpreadDegPerHourPerMm / AirySlopeDegPerHourPerMm);
+  T.Covariance[TermAiry][TermAiry] = Spread * Spread;
   T.Covariance[TermSupportCos][TermSupportCos] = Support * Support;
   T.Covariance[TermSupportSin][TermSupportSin] = Support * Support;
   return T;

@@ -35,10 +35,18 @@ struct TEllipseMoments {
   TLineMoments WithoutEllipse(const std::array<double, EllipseTermCount>& Terms) const;
 };
 
-// What the laws alone say before a span has told the terms, for a pendulum of PeriodS: Airy's
-// factor 0.75 +- 0.5 (1 for a free swing, about one half when driven beside the centre), the
-// support's terms 0 +- what a split of 20 ppm gives (a few to some tens are seen).
-TEllipseTerms LawEllipseTerms(double PeriodS);
+// A drive's push just beside the centre turns the orbit by itself, in proportion to the minor
+// axis but not with Airy's law: about 0.85 deg/h per mm of minor axis against the 1.77 of Airy's
+// at 4 s, about 0.6 at 16 s, where Airy's has fallen a thousandfold (it goes with the period's
+// fifth power). The prior's spread of the ellipse's slope never falls below this.
+inline constexpr double DriveTurnSpreadDegPerHourPerMm = 0.8;
+
+// What the laws alone say before a span has told the terms, for a pendulum of PeriodS whose Airy
+// rate rises by AirySlope deg/h per mm of minor axis (NaN: not known): Airy's factor 0.75 +- 0.5
+// (1 for a free swing, about one half when driven beside the centre), widened where Airy's slope
+// is so small that the drive's own turn would exceed it; the support's terms 0 +- what a split
+// of 20 ppm gives (a few to some tens are seen).
+TEllipseTerms LawEllipseTerms(double PeriodS, double AirySlopeDegPerHourPerMm = UnknownFigure);
 
 struct TEllipseLineFit {
   TEllipseTerms Terms;      // the span's own combined with the prior

@@ -262,7 +262,8 @@ TPrecessionSpanFigures FiguresFromBlocks(std::span<const TSpanBlock> Blocks, dou
   }
   F.SettlingSwings = static_cast<int>(All.SettlingSwings);
   const double Period = All.PeriodCount > 0 ? All.PeriodSum / All.PeriodCount : UnknownFigure;
-  const TEllipseLineFit Fit = FitEllipseLine(Planes, Prior && Prior->Known() ? *Prior : LawEllipseTerms(Period),
+  const double AirySlope = All.SensitivityCount > 0 ? All.PerMinorMmSum / All.SensitivityCount : UnknownFigure;
+  const TEllipseLineFit Fit = FitEllipseLine(Planes, Prior && Prior->Known() ? *Prior : LawEllipseTerms(Period, AirySlope),
                                              MinSwingsForRate, EllipseVaries(Blocks), TurnNoise(All));
   const TRateFigure& Rate = Fit.ZeroEllipse;
   F.Measured.Swings = Rate.Swings;
@@ -331,10 +332,16 @@ TPrecessionSpanFigures FiguresFromBlocks(std::span<const TSpanBlock> Blocks, dou
   F.EllipseSlopeStdErrDegPerHourPerMm = F.EllipseFactorStdErr * PerMinorMm;
   F.EllipseDegPerHour = Fit.EllipseDegPerHour;
   // An error of the minor axis's mean (a rounding left in it, or its scatter) moves the rate the
-  // ellipse gives by the pendulum's own slope: the fit cannot tell it from the rate itself.
-  const double ResolutionRate = std::isfinite(F.EllipseSlopeDegPerHourPerMm) && std::isfinite(F.MinorAxisStdErrMm)
-                                    ? std::fabs(F.EllipseSlopeDegPerHourPerMm) * F.MinorAxisStdErrMm
-                                    : 0.0;
+  // ellipse gives by the pendulum's own slope: the fit cannot tell it from the rate itself. Where
+  // that slope is smaller than its own error up to the drive's turn (a long pendulum, whose Airy
+  // slope is tiny while the drive's push beside the centre still turns it), the error stands in.
+  const double SlopeReach =
+      std::max(std::fabs(F.EllipseSlopeDegPerHourPerMm),
+               std::isfinite(F.EllipseSlopeStdErrDegPerHourPerMm)
+                   ? std::min(F.EllipseSlopeStdErrDegPerHourPerMm, DriveTurnSpreadDegPerHourPerMm)
+                   : 0.0);
+  const double ResolutionRate =
+      std::isfinite(SlopeReach) && std::isfinite(F.MinorAxisStdErrMm) ? SlopeReach * F.MinorAxisStdErrMm : 0.0;
   // The terms are the first of the ellipse's effects: the drive's turn is not quite in
   // proportion to the minor axis, and the support's and Airy's have parts of higher order.
   const double ModelRate = EllipseModelShare * std::fabs(F.EllipseDegPerHour);

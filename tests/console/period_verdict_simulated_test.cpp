@@ -79,9 +79,11 @@ TEST_P(PeriodVerdict, RowsAndVerdictFollowThePeriod) {
   const double Foucault = FoucaultRateDegPerHour(48);
   std::printf(
       "[ %s ] %.1f simulated h in %.1f s: period %.5f s (%.5f expected), %.4f +- %.4f deg/h (Foucault %.4f, "
-      "%.2f sigma)\n",
+      "%.2f sigma); minor axis %.4f +- %.4f mm (true %.4f), ellipse %.4f +- %.4f deg/h, factor %.1f +- %.1f\n",
       C.Name, C.Hours, WallS, Run.Swings.back().Row.PeriodS, Expected, Whole.ZeroEllipseDegPerHour,
-      Whole.ZeroEllipseStdErrDegPerHour, Foucault, Whole.DeviationSigma);
+      Whole.ZeroEllipseStdErrDegPerHour, Foucault, Whole.DeviationSigma, Whole.MinorAxisMm, Whole.MinorAxisStdErrMm,
+      Run.Swings.back().Truth.SemiMinorMm, Whole.EllipseDegPerHour, Whole.EllipseStdErrDegPerHour,
+      Whole.EllipseFactor, Whole.EllipseFactorStdErr);
   // The rate measured is the simulated plane's own.
   EXPECT_NEAR(Whole.Measured.RateDegPerHour, TrueRateDegPerHour(Run.Swings, 600), 3 * Whole.Measured.StdErrDegPerHour);
   EXPECT_NEAR(Whole.ZeroEllipseDegPerHour, Foucault, 3 * Whole.ZeroEllipseStdErrDegPerHour);
@@ -96,12 +98,14 @@ TEST_P(PeriodVerdict, RowsAndVerdictFollowThePeriod) {
   }
 }
 
-// A short pendulum on the finest tick, driven by the demo set; the longest one on the tick that
-// holds it, swinging freely without damping (a drive beside the centre turns a 16 s pendulum's
-// plane by a share of Foucault's rate that its unresolved ellipse does not tell; see README).
+// A short pendulum on the finest tick and the longest one on the tick that holds it, each driven
+// by the demo set made for it. At 16 s the drive's push beside the centre turns the plane by
+// 0.16 % of Foucault's rate, far beyond what Airy's law makes of its 0.03 mm ellipse; the verdict
+// holds it within its error all the same. A free, undamped 16 s swing follows the law alone.
 INSTANTIATE_TEST_SUITE_P(Simulated, PeriodVerdict,
                          ::testing::Values(TPeriodVerdictCase{"P3s_100us", 3, 100, 2.5, true, 3 * 3600},
-                                           TPeriodVerdictCase{"P16s_200us", 16, 200, 3, false, 0}),
+                                           TPeriodVerdictCase{"P16s_200us", 16, 200, 3, true, 3 * 3600},
+                                           TPeriodVerdictCase{"P16s_200us_free", 16, 200, 3, false, 0}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
