@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -23,23 +24,84 @@
 #include "displays/canvas_qt.h"
 #include "link/posix_udp_port.h"
 #include "logging/clock.h"
+#include "model/controller_tick.h"
 #include "model/form_layout.h"
 #include "serve/serve.h"
 #include "serve/serve_config.h"
 #include "sim/bob_simulator.h"
+#include "sim/twin_file.h"
 
 namespace {
 
+bool Given(const TConsoleOptions& O, const std::string& Name) {
+  return std::find(O.SimGiven.begin(), O.SimGiven.end(), Name) != O.SimGiven.end();
+}
+
+// The simulated pendulum as the twin in Options.TwinFile: each of its values but those given as
+// --sim-* options, and the controller's tick (the twin's, unless --tick-length is given or the
+// period needs a longer one). What the twin sets besides the options (the drive's strength, the
+// temperature its period holds at) goes to Base. False with the reason in Error; Lines tells the
+// operator what the simulator is.
+bool TakeTwin(TConsoleOptions& O, TBobControllerOptions& Base, std::string& Error, std::vector<std::string>& Lines) {
+  TTwin Twin;
+  if (!ReadTwinFile(O.TwinFile, Twin, Error)) return false;
+  std::vector<std::string> Ideal;
+  Base = TwinControllerOptions(Twin, &Ideal);
+  const TPendulumOptions& P = Base.Pendulum;
+  const struct {
+    const char* Name;
+    double TConsoleOptions::*Field;
+    double Value;
+  } Values[] = {
+      {"sim-latitude", &TConsoleOptions::SimLatitudeDeg, P.LatitudeDeg},
+      {"sim-period", &TConsoleOptions::SimPeriodS, P.PeriodSeconds},
+      {"sim-damping-time", &TConsoleOptions::SimDampingTimeS, P.DampingTimeSeconds},
+      {"sim-amplitude", &TConsoleOptions::SimAmplitudeMm, P.AmplitudeMm},
+      {"sim-ellipse", &TConsoleOptions::SimEllipseMm, P.EllipseMm},
+      {"sim-azimuth", &TConsoleOptions::SimAzimuthDeg, P.AzimuthDeg},
+      {"sim-anisotropy", &TConsoleOptions::SimAnisotropyPpm, P.AnisotropyPpm},
+      {"sim-anisotropy-azimuth", &TConsoleOptions::SimAnisotropyAzimuthDeg, P.AnisotropyAzimuthDeg},
+      {"sim-ring-time", &TConsoleOptions::SimRingTimeSeconds, P.RingTimeSeconds},
+      {"sim-expansion", &TConsoleOptions::SimExpansionPpmPerK, P.ExpansionPpmPerK},
+  };
+  std::string Overridden;
+  for (const auto& V : Values) {
+    if (Given(O, V.Name)) {
+      Overridden += std::string(Overridden.empty() ? "" : ", ") + "--" + V.Name;
+      continue;
+    }
+    O.*V.Field = V.Value;
+  }
+  if (!(O.SimPeriodS >= ShortestPendulumPeriodS && O.SimPeriodS <= LongestPendulumPeriodS)) {
+    Error = O.TwinFile + ": period_s " + std::to_string(O.SimPeriodS) + " lies beyond the simulator's 2.5 to 16 s";
+    return false;
+  }
+  if (!O.TickLengthGiven)
+    O.TickMicroseconds = TickHoldsPeriod(Base.TickMicroseconds, O.SimPeriodS) ? Base.TickMicroseconds
+                                                                              : ShortestTickForPeriod(O.SimPeriodS);
+  else if (!TickHoldsPeriod(O.TickMicroseconds, O.SimPeriodS)) {
+    Error = TickTooShortText("the twin's period", O.SimPeriodS, O.TickMicroseconds);
+    return false;
+  }
+  if (!Twin.Note.empty()) Lines.push_back(Twin.Note);
+  Lines.push_back("the simulated pendulum is the twin in " + O.TwinFile +
+                  (Overridden.empty() ? "" : ", but for " + Overridden + " as given"));
+  return true;
+}
+
 // The bob controller simulator inside the console, on a free port of 127.0.0.1. On simulated
 // time it runs in lockstep: every command moves the pendulum by exactly one send period.
-std::unique_ptr<TBobSimulator> StartSimulator(const TConsoleOptions& Options, std::string& Error) {
+std::unique_ptr<TBobSimulator> StartSimulator(const TConsoleOptions& Options, const TBobControllerOptions& Base,
+                                              std::string& Error) {
   TBobSimulatorOptions S;
+  S.Controller = Base;
   S.Controller.Pendulum.LatitudeDeg = Options.SimLatitudeDeg;
   S.Controller.Pendulum.PeriodSeconds = Options.SimPeriodS;
   S.Controller.Pendulum.DampingTimeSeconds = Options.SimDampingTimeS;
   S.Controller.TickMicroseconds = Options.TickMicroseconds;
   S.Controller.Pendulum.AmplitudeMm = Options.SimAmplitudeMm;
   S.Controller.Pendulum.EllipseMm = Options.SimEllipseMm;
+  S.Controller.Pendulum.AzimuthDeg = Options.SimAzimuthDeg;
   S.Controller.Pendulum.AnisotropyPpm = Options.SimAnisotropyPpm;
   S.Controller.Pendulum.AnisotropyAzimuthDeg = Options.SimAnisotropyAzimuthDeg;
   S.Controller.Pendulum.RingTimeSeconds = Options.SimRingTimeSeconds;
@@ -91,6 +153,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   TConsoleOptions Options = Parsed.Options;
+  TBobControllerOptions SimulatorBase;
+  if (!Options.TwinFile.empty() && !Options.ShowHelp && !Options.ShowVersion) {
+    std::string Error;
+    std::vector<std::string> Lines;
+    if (!TakeTwin(Options, SimulatorBase, Error, Lines)) {
+      std::fprintf(stderr, "%s: %s\n", Program.c_str(), Error.c_str());
+      return 2;
+    }
+    for (const std::string& Line : Lines) std::fprintf(stderr, "%s: %s\n", Program.c_str(), Line.c_str());
+  }
   if (Options.ShowHelp) {
     std::fputs(ConsoleUsage(Program).c_str(), stdout);
     return 0;
@@ -122,7 +194,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<TBobSimulator> Simulator;
   if (Options.Simulate) {
     std::string Error;
-    Simulator = StartSimulator(Options, Error);
+    Simulator = StartSimulator(Options, SimulatorBase, Error);
     if (!Simulator) {
       std::fprintf(stderr, "%s: the simulator cannot start: %s\n", Program.c_str(), Error.c_str());
       return 1;

@@ -95,6 +95,7 @@ TOptionRow SimOption(const std::string& Name, const std::string& ValueName, cons
           return Fail(S, Wants.empty() ? "--" + Name + " does not take \"" + V + "\""
                                        : "--" + Name + " wants " + Wants + ", not \"" + V + "\"");
         S.O.*Field = Number;
+        S.O.SimGiven.push_back(Name);
         S.SimSetting = "--" + Name;
         return true;
       }};
@@ -175,6 +176,8 @@ const std::vector<TOptionRow>& OptionRows() {
                 2000, false),
       SimOption("sim-ellipse", "MM", "its signed minor semi-axis, + counter-clockwise (default 0)",
                 &TConsoleOptions::SimEllipseMm, -2000, 2000, true),
+      SimOption("sim-azimuth", "DEG", "its starting swing's direction, counter-clockwise from East (default 0)",
+                &TConsoleOptions::SimAzimuthDeg, -360, 360, true),
       SimOption("sim-anisotropy", "PPM", "its support's stiff axis swings faster by PPM (default 0)",
                 &TConsoleOptions::SimAnisotropyPpm, 0, 100000, true),
       SimOption("sim-anisotropy-azimuth", "DEG", "the stiff axis, counter-clockwise from East (default 0)",
@@ -185,6 +188,17 @@ const std::vector<TOptionRow>& OptionRows() {
                 &TConsoleOptions::SimExpansionPpmPerK, -1000, 1000, true),
       SimOption("sim-sensor-noise", "COUNTS", "rms noise of its position sensors, 0 exact (default 0.7)",
                 &TConsoleOptions::SimSensorNoiseCounts, 0, 1000, true),
+      {"twin",
+       "",
+       "FILE",
+       {"start the simulated pendulum as the twin in FILE (twin.json from",
+        "precessa-report); a --sim-* option given as well overrides its value"},
+       [](TParseState& S, const std::string& V) {
+         if (V.empty()) return Fail(S, "--twin wants a twin.json file");
+         S.O.TwinFile = V;
+         S.SimSetting = "--twin";
+         return true;
+       }},
       {"tick-length",
        "",
        "US",

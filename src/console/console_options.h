@@ -29,6 +29,7 @@ struct TConsoleOptions {
   double SimDampingTimeS = 3.0 * 3600;  // 1/e time of the free amplitude; 0: none
   double SimAmplitudeMm = 230.0;
   double SimEllipseMm = 0.0;
+  double SimAzimuthDeg = 0.0;  // the starting swing's direction, counter-clockwise from East
   // The simulated pendulum's flaws, each off at 0: a support stiffer along one azimuth (ppm of
   // frequency, degrees counter-clockwise from East), a Charron ring's 1/e time for the ellipse,
   // and the wire's expansion with the temperature.
@@ -39,6 +40,10 @@ struct TConsoleOptions {
   // The rms of the Gaussian noise on each simulated position sensor, in counts, as real sensors
   // have; 0 reads the bob's position exactly.
   double SimSensorNoiseCounts = 0.7;
+  // A pendulum's twin (twin.json, as precessa-report fits it) the simulator starts as; each
+  // --sim-* option given (named in SimGiven, e.g. "sim-ring-time") overrides the twin's value.
+  std::string TwinFile;
+  std::vector<std::string> SimGiven;
   // The bob controller's timer tick in microseconds (100, 200 or 400): every tick count the
   // console turns into seconds. Not given beside the simulator: the shortest that holds the
   // simulated period.

@@ -7,6 +7,8 @@
 #include <map>
 #include <optional>
 
+#include "sim/twin_file.h"
+
 #include "model/controller_tick.h"
 
 namespace {
@@ -46,10 +48,10 @@ bool ParseListen(const std::string& Value, TBobSimArguments& Out, std::string& E
 }
 
 // The options with a value, as the parser knows them (without the dashes).
-const char* const ValuedOptions[] = {"listen",    "latitude",    "amplitude",    "ellipse",    "azimuth",
-                                     "period",    "tick-length", "damping-time", "anisotropy", "anisotropy-azimuth",
-                                     "ring-time", "expansion",   "sensor-noise", "fault",      "seed",
-                                     "state-file"};
+const char* const ValuedOptions[] = {"listen",     "latitude",    "amplitude",    "ellipse",    "azimuth",
+                                     "period",     "tick-length", "damping-time", "anisotropy", "anisotropy-azimuth",
+                                     "ring-time",  "expansion",   "sensor-noise", "fault",      "seed",
+                                     "state-file", "twin"};
 
 // The argument as the user wrote it that the parser names Name: for the messages.
 std::string Written(const std::vector<std::string>& Args, const std::string& Name) {
@@ -93,6 +95,9 @@ std::string BobSimUsage() {
          "                       (default: the shortest whose 16-bit counts hold the period:\n"
          "                       100 up to 12.4 s, else 200)\n"
          "  --damping-time S     1/e time of the undriven amplitude, 0 for none (default 10800)\n"
+         "  --twin FILE          start as the twin in FILE (twin.json from precessa-report): its\n"
+         "                       pendulum, its last swing, its tick; an option given as well\n"
+         "                       overrides the twin's value\n"
          "  --anisotropy PPM     the support is stiffer along one azimuth: the swing's frequency\n"
          "                       there is higher by PPM parts per million (default 0, round)\n"
          "  --anisotropy-azimuth DEG\n"
@@ -147,9 +152,29 @@ bool ParseBobSimArguments(const std::vector<std::string>& Args, TBobSimArguments
     return false;
   }
 
+  // A twin first: every other option given overrides its values.
+  int TickGiven = 0;
+  if (Parser.isSet("twin")) {
+    TTwin Twin;
+    const std::string Path = Parser.values("twin").last().toStdString();
+    if (!ReadTwinFile(Path, Twin, Error)) return false;
+    TBobControllerOptions& C = Out.Options.Controller;
+    const TBobControllerOptions Kept = C;
+    C = TwinControllerOptions(Twin);
+    C.StateFilePath = Kept.StateFilePath;
+    C.SensorNoiseCounts = Kept.SensorNoiseCounts;
+    C.Seed = Kept.Seed;
+    C.StepTicks = Kept.StepTicks;
+    Out.Note = Twin.Note;
+    if (ShortestTickForPeriod(Pendulum.PeriodSeconds) == 0) {
+      Error = Path + ": period_s " + std::to_string(Pendulum.PeriodSeconds) + " is too long for any tick";
+      return false;
+    }
+    TickGiven = TickHoldsPeriod(C.TickMicroseconds, Pendulum.PeriodSeconds) ? C.TickMicroseconds : 0;
+  }
+
   // In the order given, so that the first bad one is named and the last of a repeated one wins.
   std::map<std::string, int> Seen;
-  int TickGiven = 0;
   for (const QString& Option : Parser.optionNames()) {
     std::string Bare = Option.toStdString();
     if (Bare == "h" || Bare == "help") {
@@ -165,6 +190,7 @@ bool ParseBobSimArguments(const std::vector<std::string>& Args, TBobSimArguments
       continue;
     }
     const std::string Name = "--" + Bare;
+    if (Name == "--twin") continue;
     const std::string Value = Parser.values(Option).at(Seen[Bare]++).toStdString();
     auto RealIn = [&](double Low, double High, double& Target) {
       const std::optional<double> V = Real(Value);

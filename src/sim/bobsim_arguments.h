@@ -17,6 +17,7 @@ struct TBobSimArguments {
   TBobSimulatorOptions Options;
   std::string Host = DefaultListenHost;
   uint16_t Port = DefaultListenPort;
+  std::string Note;  // the twin's first line, when started as a twin
   bool ShowHelp = false;
   bool ShowVersion = false;
 };

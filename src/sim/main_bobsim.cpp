@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (!Arguments.Note.empty()) std::fprintf(stderr, "precessa-bobsim: %s\n", Arguments.Note.c_str());
   TBobSimulator Simulator(Arguments.Options);
   if (!Simulator.Bind(Arguments.Host, Arguments.Port, &Error)) {
     std::fprintf(stderr, "precessa-bobsim: %s\n", Error.c_str());

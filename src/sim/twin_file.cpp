@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
+#include "model/controller_tick.h"
+
 namespace {
 namespace TwinFile {
 
@@ -41,9 +43,6 @@ const TValueField ValueFields[] = {
     {"azimuth_deg", &TTwin::AzimuthDeg, -360, 360},
     {"minor_axis_mm", &TTwin::MinorAxisMm, -2000, 2000},
 };
-
-// The tick lengths the controller offers, in microseconds.
-constexpr int TickLengths[] = {100, 200, 400, 500, 1000};
 
 // A field of the drive's settings held as a whole number up to Max (a flag: 0 or 1).
 struct TDriveField {
@@ -286,9 +285,9 @@ bool Parse(std::string_view Text, TTwin& Out, std::string& Error, const std::str
       return false;
     }
     const double D = Tick->get<double>();
-    if (std::find(std::begin(TickLengths), std::end(TickLengths), D) == std::end(TickLengths)) {
-      Reader.Fail("tick_us",
-                  Tick->dump() + " is not a tick length the controller offers (100, 200, 400, 500 or 1000 us)");
+    if (D != std::floor(D) || !ControllerTickOffered(static_cast<int>(D))) {
+      Reader.Fail("tick_us", Tick->dump() + " is not a tick length the controller offers (" +
+                                 std::string(ControllerTicksText) + " us)");
       Error = Reader.Error();
       return false;
     }

@@ -71,6 +71,14 @@ TEST(ConsoleOptions, SimulatorAndSpeed) {
   EXPECT_DOUBLE_EQ(F.Options.SimRingTimeSeconds, 600);
   EXPECT_DOUBLE_EQ(F.Options.SimExpansionPpmPerK, 17);
   EXPECT_DOUBLE_EQ(P.Options.SimAnisotropyPpm + P.Options.SimRingTimeSeconds + P.Options.SimExpansionPpmPerK, 0);
+  // A twin to start from; the simulated pendulum's options given beside it are named, to override it.
+  const TParsedOptions T =
+      ParseConsoleOptions({"--simulate", "--twin", "twin.json", "--sim-ring-time", "900", "--sim-azimuth", "40"});
+  EXPECT_EQ(T.Error, "");
+  EXPECT_EQ(T.Options.TwinFile, "twin.json");
+  EXPECT_EQ(T.Options.SimGiven, (std::vector<std::string>{"sim-ring-time", "sim-azimuth"}));
+  EXPECT_DOUBLE_EQ(T.Options.SimAzimuthDeg, 40);
+  EXPECT_TRUE(ParseConsoleOptions({"--simulate"}).Options.SimGiven.empty());
   // Its position sensors as noisy as real ones unless asked otherwise; 0 reads them exactly.
   EXPECT_DOUBLE_EQ(P.Options.SimSensorNoiseCounts, 0.7);
   for (const double Noise : {0.0, 2.5})
@@ -160,6 +168,7 @@ TEST(ConsoleOptions, MessagesNameTheArgument) {
       {{"--simulate", "--sim-period", "2"}, "--sim-period wants seconds from 2.5 to 16, not \"2\""},
       {{"--simulate", "--sim-period", "17"}, "--sim-period wants seconds from 2.5 to 16, not \"17\""},
       {{"--sim-period", "8"}, "--sim-period needs --simulate"},
+      {{"--twin", "twin.json"}, "--twin needs --simulate"},
       {{"--simulate", "--sim-damping-time", "-1"}, "--sim-damping-time wants seconds from 0 to 1000000000, not \"-1\""},
       {{"--tick-length", "250"}, "--tick-length wants 100, 200 or 400 microseconds, not \"250\""},
       {{"--tick-length", "1e2"}, "--tick-length wants 100, 200 or 400 microseconds, not \"1e2\""},

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "sim/bobsim_arguments.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -202,3 +204,43 @@ TEST(BobSimArgumentsTest, SaysWhatIsWrongInItsOwnWords) {
 }
 
 }  // namespace
+
+// Started as a twin: the twin's pendulum, last swing and tick, each value an option given as well
+// overrides, whatever their order; a twin file that cannot be taken is named with its field.
+TEST(BobSimArgumentsTest, TwinAndItsOverrides) {
+  TTempDir Dir;
+  const std::string Twin = Dir.Str() + "twin.json";
+  std::ofstream(Twin) << R"json({"note": "ideal values for ring_time_s (no ring seen)",
+    "latitude_deg": {"value": 47}, "period_s": {"value": 13.5}, "anisotropy_ppm": {"value": 12},
+    "stiff_axis_deg": {"value": 75}, "azimuth_deg": {"value": 55}, "minor_axis_mm": {"value": -1.5},
+    "amplitude_mm": {"value": 210}, "tick_us": 400})json";
+  const TBobSimArguments A = Parse({"--ring-time", "300", "--twin", Twin, "--latitude=-33.9", "--seed", "7"});
+  const TPendulumOptions& P = A.Options.Controller.Pendulum;
+  EXPECT_EQ(A.Note, "ideal values for ring_time_s (no ring seen)");
+  EXPECT_EQ(P.PeriodSeconds, 13.5);
+  EXPECT_EQ(P.AnisotropyPpm, 12);
+  EXPECT_EQ(P.AnisotropyAzimuthDeg, 75);
+  EXPECT_EQ(P.AzimuthDeg, 55);
+  EXPECT_EQ(P.EllipseMm, -1.5);
+  EXPECT_EQ(P.AmplitudeMm, 210);
+  EXPECT_EQ(A.Options.Controller.TickMicroseconds, 400);
+  EXPECT_EQ(P.RingTimeSeconds, 300);  // the cure tried
+  EXPECT_EQ(P.LatitudeDeg, -33.9);
+  EXPECT_EQ(A.Options.Controller.Seed, 7u);
+  EXPECT_EQ(A.Options.Controller.SensorNoiseCounts, 0.7);
+  EXPECT_EQ(A.Options.Controller.StateFilePath, "precessa-bobsim.eeprom");
+  // A shorter period given over the twin's keeps its tick where that holds it.
+  EXPECT_EQ(Parse({"--twin", Twin, "--period", "3"}).Options.Controller.TickMicroseconds, 400);
+
+  std::ofstream(Dir.Str() + "bad.json") << R"({"period_s": {"value": "long"}})";
+  const struct {
+    std::string File;
+    std::string Says;
+  } Bad[] = {{Dir.Str() + "bad.json", "period_s: not a number"}, {Dir.Str() + "none.json", "cannot be read"}};
+  for (const auto& B : Bad) {
+    TBobSimArguments Out;
+    std::string Error;
+    EXPECT_FALSE(ParseBobSimArguments({"--twin", B.File}, Out, Error));
+    EXPECT_NE(Error.find(B.Says), std::string::npos) << Error;
+  }
+}

@@ -46,7 +46,7 @@ TTwin FullTwin() {
   W.DriveAccelPerCurrent = Value(4.1e-5, 3e-7, "amplitude balance");
   W.AzimuthDeg = Value(101.25, 0.1, "last swing");
   W.MinorAxisMm = Value(-3.75, 0.05, "last swing, \"quoted\" \xc3\xa9");
-  W.TickMicroseconds = 500;
+  W.TickMicroseconds = 400;
   W.StateTime = "2026-03-10T09:15:02.125+01:00";
   TControllerSettings& D = W.Drive;
   D.Drive_SyncMode = TDriveSync::Resonance;
@@ -78,7 +78,7 @@ TEST(TwinFile, RoundTripKeepsEveryValueAndSetting) {
   EXPECT_EQ(Back.RingTimeS.Missing, "no ring seen");
   EXPECT_EQ(Back.MinorAxisMm.Source, Twin.MinorAxisMm.Source);
   EXPECT_EQ(Back.Drive, Twin.Drive);
-  EXPECT_EQ(Back.TickMicroseconds, 500);
+  EXPECT_EQ(Back.TickMicroseconds, 400);
   EXPECT_EQ(Back.StateTime, Twin.StateTime);
   EXPECT_EQ(Back.Note, Twin.Note);
   EXPECT_TRUE(Back.Defaulted.empty());
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBadFile{"NegativeDampingTime", With("\"damping_time_s\"", "{\"value\": -5}"),
                  "twin.json: damping_time_s: -5 is not above 0"},
         TBadFile{"TickNotOffered", With("\"tick_us\"", "300"),
-                 "twin.json: tick_us: 300 is not a tick length the controller offers (100, 200, 400, 500 or 1000 us)"},
+                 "twin.json: tick_us: 300 is not a tick length the controller offers (100, 200 or 400 us)"},
         TBadFile{"TickAsText", With("\"tick_us\"", "\"100\""), "twin.json: tick_us: not a number"},
         TBadFile{"NoteAsNumber", With("\"note\"", "5"), "twin.json: note: not a text"},
         TBadFile{"DriveAsList", With("\"drive\"", "[]"), "twin.json: drive: not an object"},
@@ -213,7 +213,8 @@ TEST(TwinFile, WhatTheFileLacksIsTheIdealPendulumAndIsNamed) {
   EXPECT_EQ(O.Pendulum.AmplitudeMm, Ideally.AmplitudeMm);
   EXPECT_EQ(O.Pendulum.DampingTimeSeconds, Ideally.DampingTimeSeconds);
   EXPECT_EQ(O.Pendulum.EllipseMm, 0);
-  EXPECT_EQ(O.DriveAccelPerCurrent, TBobControllerOptions().DriveAccelPerCurrent);
+  // The drive's strength left to the controller, which makes it hold the amplitude at the period.
+  EXPECT_TRUE(std::isnan(O.DriveAccelPerCurrent));
   EXPECT_EQ(O.TickMicroseconds, 100);
 }
 
@@ -233,7 +234,7 @@ TEST(TwinFile, TheSimulatorTakesTheTwinsValues) {
   EXPECT_EQ(P.AzimuthDeg, 101.25);
   EXPECT_EQ(P.EllipseMm, -3.75);
   EXPECT_EQ(O.DriveAccelPerCurrent, 4.1e-5);
-  EXPECT_EQ(O.TickMicroseconds, 500);
+  EXPECT_EQ(O.TickMicroseconds, 400);
 
   // The period's slope is half the rod's; a ring the logs saw is the simulator's.
   TTwin Ringed = Twin;

@@ -1,6 +1,7 @@
 // precessa-twin's command line: the run and the trial's changes as given, a wrong line refused
 // with the option named, and the changes made on the trial only, winning over the twin's values.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -94,7 +95,8 @@ TEST(TwinOptions, TheTrialsChangesWinOverTheTwinsValuesAndLeaveTheBaseline) {
   EXPECT_EQ(B.LatitudeDeg, 47);
   EXPECT_EQ(Baseline.Drive, Twin.Drive);
   // What no option changes stays the twin's.
-  EXPECT_EQ(Trial.Controller.DriveAccelPerCurrent, Baseline.Controller.DriveAccelPerCurrent);
+  EXPECT_THAT(Trial.Controller.DriveAccelPerCurrent,
+              ::testing::NanSensitiveDoubleEq(Baseline.Controller.DriveAccelPerCurrent));
   EXPECT_EQ(Trial.Drive.SetPoint_Amplitude_Ticks, Twin.Drive.SetPoint_Amplitude_Ticks);
 }
 
