@@ -38,7 +38,17 @@ struct TTwin {
   TControllerSettings Drive;        // "drive": the settings Parameters.txt gives the controller
   std::string StateTime;            // state_time: ISO 8601 local time of the last swing
   std::string Note;                 // note: the first line; names the values taken as ideal
+  // Read from a file: the members it lacks that took the controller's factory setting ("tick_us",
+  // "drive" when it has none, else "drive.t_drive_start", ...). Never written.
+  std::vector<std::string> Defaulted;
 };
+
+// The values of a twin under their names in twin.json, in the file's order.
+struct TTwinValueName {
+  const char* Name;  // "anisotropy_ppm"
+  TTwinValue TTwin::*Member;
+};
+std::vector<TTwinValueName> TwinValueNames();
 
 // twin.json's text.
 std::string TwinJson(const TTwin& Twin);
