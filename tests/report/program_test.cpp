@@ -53,7 +53,8 @@ TEST(ReportProgram, ExitStatusMessagesAndANewDefaultFolderEachRun) {
     int Status;
     std::string Message;
   } Cases[] = {
-      {"--help", 0, "Usage: precessa-report [--latitude DEG] [--out DIR] [--from TIME] [--to TIME] PATH..."},
+      {"--help", 0,
+       "Usage: precessa-report [--latitude DEG] [--out DIR] [--from TIME] [--to TIME] [--no-replay] PATH..."},
       {"", 2, "precessa-report: no data log or folder given"},
       {"--latitude 100 " + Logs, 2, "--latitude wants degrees from -90 to 90"},
       // The event log named as a data log: not one, so nothing is readable.
