@@ -197,6 +197,28 @@ void FitState(const TReportInput& In, const TReportFigures& F, TTwin& T) {
   }
 }
 
+// twin.json must read back: a value beyond what the file holds (beyond what a pendulum can have:
+// a period of a tenth of a second from broken rows) is left out with the reader's reason.
+void KeepReadable(TTwin& T) {
+  for (size_t Tries = 0; Tries <= TwinFields().size(); ++Tries) {
+    TTwin Back;
+    std::string Error;
+    if (ParseTwinJson(TwinJson(T), Back, Error)) return;
+    bool Found = false;
+    for (const TTwinField& F : TwinFields()) {
+      const std::string Key = std::string(": ") + F.Key;
+      const size_t At = Error.find(Key);
+      if (At == std::string::npos || !(T.*F.Value).Known()) continue;
+      const char After = At + Key.size() < Error.size() ? Error[At + Key.size()] : ' ';
+      if (After != ':' && After != '.') continue;
+      T.*F.Value = TwinMissing("the fit gave what twin.json cannot hold (" + Error + ")");
+      Found = true;
+      break;
+    }
+    if (!Found) return;
+  }
+}
+
 }  // namespace
 
 const std::vector<TTwinField>& TwinFields() {
@@ -258,6 +280,7 @@ TTwin FitReportTwin(const TReportInput& In, const TReportFigures& F, const TRepo
   }
   if (C.Parameters.Known) T.Drive = C.Parameters.Settings;
   FitTwinDrive(In, Su, Drive, C.Parameters, T);
+  KeepReadable(T);
   T.Note = TwinNote(T, C.Parameters.Known ? "" : C.Parameters.Problem);
   return T;
 }

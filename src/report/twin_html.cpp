@@ -145,10 +145,13 @@ std::string TwinHtml(const TTwin& T, const TTwinReplay& R, const TReportInput& I
        "the rms difference lies within " +
        FormatNumber(ReplaySigmas, 0) +
        " times the rms of the errors both carry: the measured figure's own (the plane's wander and the sensors' "
-       "noise) and the twin's from its fitted support (the minor axis and the ellipse's part of the rate, the "
-       "measured rate less Foucault's, scale with the split and the ellipse's damping time, whose relative errors "
-       "combine to " +
-       FormatNumber(R.SupportRelErr * 100, 1) + " %)." +
+       "noise) and the twin's from its fitted support (" +
+       (R.SupportRelErr > 0
+            ? "the minor axis and the ellipse's part of the rate, the measured rate less Foucault's, scale with the "
+              "split and the ellipse's damping time, whose relative errors combine to " +
+                  FormatNumber(R.SupportRelErr * 100, 1) + " %"
+            : std::string("none: the twin's support is not fitted")) +
+       ")." +
        (R.Ideal.empty() ? std::string()
                         : " Taken as ideal in the twin: " +
                               [&R] {

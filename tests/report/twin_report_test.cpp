@@ -179,15 +179,30 @@ TEST(TwinSimulated, ARunTooShortToSweepTheAzimuthLeavesTheSupportOut) {
   EXPECT_NE(Short.File("report.html").find("No replay: not run (--no-replay)."), std::string::npos);
 }
 
-// A Parameters.txt the console could not read: the drive's strength is left out with the line
-// named, the twin takes the controller's factory settings and says so; the report is made.
-TEST(TwinSimulated, ABrokenParameterFileIsNamedNotFatal) {
+// A Parameters.txt the console could not read and precise rows whose periods no pendulum has
+// (half a second): the drive's strength and the period are left out with the line and the value
+// named, the twin takes the controller's factory settings and says so; the report is made and its
+// twin.json reads back.
+TEST(TwinSimulated, BrokenParametersAndRowsAreNamedNotFatal) {
   SKIP_UNDER_SANITIZERS();
   const TTwinRun& R = TwinRun();
   TTempDir Copy;
   const fs::path Folder = Copy.Path() / "LogFiles";
   fs::copy(R.Logs.LogFolder(), Folder);
   std::ofstream(Folder / "Parameters.txt", std::ios::trunc) << "1\nsix hundred\n40\n";
+  for (const auto& E : fs::directory_iterator(Folder)) {
+    if (E.path().extension() != ".csv") continue;
+    std::string Text;
+    for (std::string Line : ReadLines(E.path())) {
+      // The fifth column, period_s.
+      size_t At = 0;
+      for (int Comma = 0; Comma < 4 && At != std::string::npos; ++Comma) At = Line.find(',', At + 1);
+      const size_t End = At == std::string::npos ? At : Line.find(',', At + 1);
+      if (End != std::string::npos && Line.compare(0, 4, "time") != 0) Line.replace(At + 1, End - At - 1, "0.500000");
+      Text += Line + "\n";
+    }
+    std::ofstream(E.path(), std::ios::trunc) << Text;
+  }
   const TReportResult Broken = RunReportWith({"--to", "2026-04-20T07:00", Folder.string()}, Copy.Path() / "r");
   ASSERT_EQ(Broken.Status, 0) << Broken.Err;
   TTwin T;
@@ -197,6 +212,8 @@ TEST(TwinSimulated, ABrokenParameterFileIsNamedNotFatal) {
   EXPECT_NE(T.DriveAccelPerCurrent.Missing.find(Problem), std::string::npos) << T.DriveAccelPerCurrent.Missing;
   EXPECT_NE(T.Note.find("drive: the controller's factory settings (" + Problem), std::string::npos) << T.Note;
   EXPECT_EQ(T.Drive, TControllerSettings{});
+  EXPECT_NE(T.PeriodS.Missing.find("period_s"), std::string::npos) << T.PeriodS.Missing;
+  EXPECT_NE(T.Note.find("period_s (the fit gave what twin.json cannot hold"), std::string::npos) << T.Note;
   EXPECT_EQ(XmlLint(Broken.Folder / "report.html"), "");
 }
 
