@@ -102,6 +102,7 @@ TEST(TwinSimulated, ValuesLieNearThePendulumsTruth) {
        {std::tuple{"stiff_axis_deg", T.StiffAxisDeg, P.AnisotropyAzimuthDeg, 10.0},
         std::tuple{"azimuth_deg", T.AzimuthDeg, R.Logs.Orbits.back().Orbit.AzimuthDeg, 1.0}}) {
     ASSERT_TRUE(Value.Known()) << Name << ": " << Value.Missing;
+    std::printf("[ twin ] %-24s %.6g +- %.2g, truth %.6g\n", Name, Value.Value, Value.StdErr, Truth);
     const double Off = std::fabs(std::remainder(Value.Value - Truth, 180.0));
     EXPECT_TRUE(Off <= 3 * Value.StdErr || Off <= Degrees) << Name << " " << Value.Value << " against " << Truth;
   }
