@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 bool IsTerminal(std::FILE* Stream) {
@@ -18,12 +19,23 @@ void TProgressBar::Format(double Fraction, int Width, char* Out, size_t Size) {
 
 void TProgressBar::Update(uint64_t Done, uint64_t Total) {
   if (!FTerminal || Total < MinTotal) return;
-  const int Percent = static_cast<int>(static_cast<double>(Done) * 100 / static_cast<double>(Total));
-  if (Percent == FLastPercent) return;
+  Draw("reading", static_cast<double>(Done) / static_cast<double>(Total));
+}
+
+void TProgressBar::Step(const char* What, double Fraction) {
+  if (FTerminal) Draw(What, Fraction);
+}
+
+void TProgressBar::Draw(const char* What, double Fraction) {
+  const int Percent = static_cast<int>(std::clamp(Fraction, 0.0, 1.0) * 100);
+  const bool Same = std::strcmp(What, FWhat) == 0;
+  if (Percent == FLastPercent && Same) return;
+  if (!Same && FDrawn) Finish();
+  FWhat = What;
   FLastPercent = Percent;
   char Line[128];
-  Format(static_cast<double>(Done) / static_cast<double>(Total), 40, Line, sizeof Line);
-  std::fprintf(FOut, "\rreading %s", Line);
+  Format(Fraction, 40, Line, sizeof Line);
+  std::fprintf(FOut, "\r%s %s", What, Line);
   std::fflush(FOut);
   FDrawn = true;
 }

@@ -15,6 +15,9 @@ class TProgressBar {
   TProgressBar& operator=(const TProgressBar&) = delete;
 
   void Update(uint64_t Done, uint64_t Total);
+  // A step after the reading whose length does not follow the input's size (the twin's replay):
+  // "What [#####.....]  50%", on a terminal whatever the input.
+  void Step(const char* What, double Fraction);
   // Ends the line, when one was drawn.
   void Finish();
 
@@ -22,10 +25,12 @@ class TProgressBar {
   static void Format(double Fraction, int Width, char* Out, size_t Size);
 
  private:
+  void Draw(const char* What, double Fraction);
   std::FILE* FOut;
   bool FTerminal;
   bool FDrawn = false;
   int FLastPercent = -1;
+  const char* FWhat = "reading";
 };
 
 // Whether a stream is a terminal.

@@ -244,6 +244,15 @@ std::string ReportHtml(const TReportInput& In, const TReportFigures& F, const st
   Fact("Read from", Inputs);
   H += "</dl>\n";
 
+  // The contents: the parts of the page, those of SuspensionSection where it holds them.
+  H += "<nav id=\"contents\"><strong>Contents:</strong> <a href=\"#summary\">Precession rate</a> · <a "
+       "href=\"#ellipse\">The ellipse's part</a> · <a href=\"#hours\">Clock hours</a>";
+  for (const auto& [Id, Title] : {std::pair{"suspension", "The suspension"}, std::pair{"stalls", "Stalls"},
+                                  std::pair{"twin", "The twin"}, std::pair{"twin-replay", "The replay"}})
+    if (SuspensionSection.find("id=\"" + std::string(Id) + "\"") != std::string::npos)
+      H += std::string(" · <a href=\"#") + Id + "\">" + Title + "</a>";
+  H += "</nav>\n";
+
   // The summary table.
   H += "<h2 id=\"summary\">Precession rate</h2>\n";
   H += "<p>Rates in degrees per hour, positive counter-clockwise seen from above (Foucault's rate is negative in "

@@ -1,6 +1,7 @@
 #pragma once
 // report.html: one self-contained page (inline CSS and SVG, no link outside it), well-formed as
-// XML, readable offline and printable: the run's facts, the summary table and the plots.
+// XML, readable offline and printable: the run's facts, its contents, the summary table and the
+// plots.
 
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ struct TReportContext {
   std::string Filter;              // "from ... to ..." when the run was cut, else ""
 };
 
-// SuspensionSection: the sections "The suspension" and "Stalls" (SuspensionHtml, StallsHtml), placed
-// after the run's plots.
+// SuspensionSection: the sections "The suspension", "Stalls" and "The twin" (SuspensionHtml,
+// StallsHtml, TwinHtml), placed after the run's plots; the page's contents link those it holds.
 std::string ReportHtml(const TReportInput& Input, const TReportFigures& Figures, const std::vector<TReportPlot>& Plots,
                        const TReportContext& Context, const std::string& SuspensionSection = "");

@@ -42,7 +42,8 @@ TParsedReportOptions ParseReportOptions(const std::vector<std::string>& Argument
   const QCommandLineOption To(QStringLiteral("to"), QString(), QStringLiteral("TIME"));
   const QCommandLineOption Help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
   const QCommandLineOption Version(QStringLiteral("version"));
-  Parser.addOptions({Latitude, TickLength, OutDir, From, To, Help, Version});
+  const QCommandLineOption NoReplay(QStringLiteral("no-replay"));
+  Parser.addOptions({Latitude, TickLength, OutDir, From, To, Help, Version, NoReplay});
 
   QStringList List{QStringLiteral("precessa-report")};
   for (const std::string& A : Arguments) List << ToQt(A);
@@ -62,6 +63,7 @@ TParsedReportOptions ParseReportOptions(const std::vector<std::string>& Argument
   }
   O.ShowHelp = Parser.isSet(Help);
   O.ShowVersion = Parser.isSet(Version);
+  O.Replay = !Parser.isSet(NoReplay);
   // Each value given is checked; the last one counts.
   for (const QString& V : Parser.values(Latitude)) {
     const std::string Value = FromQt(V);
@@ -110,9 +112,10 @@ TParsedReportOptions ParseReportOptions(const std::vector<std::string>& Argument
 
 std::string ReportUsage(const std::string& Program) {
   return "Usage: " + Program +
-         " [--latitude DEG] [--tick-length US] [--out DIR] [--from TIME] [--to TIME] PATH...\n"
+         " [--latitude DEG] [--tick-length US] [--out DIR] [--from TIME] [--to TIME] [--no-replay] PATH...\n"
          "Reads Precessa data logs (*.log files, or folders holding them) and writes a report of the\n"
-         "pendulum's run: report.html (summary and plots), swings.csv, markers.csv and summary.json.\n"
+         "pendulum's run: report.html (summary and plots), swings.csv, markers.csv, summary.json and\n"
+         "twin.json (the simulator's pendulum fitted to this one).\n"
          "\n"
          "  --latitude DEG  the site's latitude, north positive; else Site.txt beside the logs\n"
          "                  (the line \"Latitude_deg=52.5\"), else the expected rates are unknown\n"
@@ -125,6 +128,8 @@ std::string ReportUsage(const std::string& Program) {
          "  --to TIME       only records before TIME\n"
          "                  TIME is YY-MM-DD_HH:MM (local time, as in the logs) or ISO 8601\n"
          "                  (2026-01-31, 2026-01-31T18:00, 2026-01-31T18:00:05.250)\n"
+         "  --no-replay     leave out the twin's replay of the last day (a run of the simulator\n"
+         "                  through that day: a few seconds for each day of logs)\n"
          "  -h, --help      this text\n"
          "  --version       the version of the program\n"
          "\n"

@@ -1,6 +1,6 @@
 #pragma once
 // The command line of precessa-report:
-//   precessa-report [--latitude DEG] [--tick-length US] [--out DIR] [--from TIME] [--to TIME] PATH...
+//   precessa-report [--latitude DEG] [--tick-length US] [--out DIR] [--from TIME] [--to TIME] [--no-replay] PATH...
 
 #include <optional>
 #include <string>
@@ -15,6 +15,7 @@ struct TReportOptions {
   std::optional<TLogTimeMs> From;     // records at or after
   std::optional<TLogTimeMs> To;       // records before
   std::vector<std::string> Paths;     // data logs and folders holding them
+  bool Replay = true;                 // the twin's replay of the last day (--no-replay: not run)
   bool ShowHelp = false;
   bool ShowVersion = false;
 };

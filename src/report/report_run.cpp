@@ -19,11 +19,16 @@
 #include "report/report_html.h"
 #include "report/report_plots.h"
 #include "report/report_suspension.h"
+#include "report/report_twin.h"
 #include "report/site_lookup.h"
 #include "report/summary_json.h"
 #include "report/swings_csv.h"
+#include "report/twin_html.h"
+#include "report/twin_replay.h"
 
 namespace fs = std::filesystem;
+
+static_assert(std::string_view(ReportFileNames[4]) == TwinFileName, "the twin's file is one of the report's");
 
 namespace {
 
@@ -293,6 +298,7 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
   Rows.From = Merge.From;
   Rows.To = Merge.To;
   TSwingRow Row;
+  TDriveLog Drive;
   Merge.OnRecord = [&](const TDataLogRecord& R) {
     AppendSwingsCsvRow(R, Input.Zone, Buffer);
     if (Buffer.size() > (1 << 20)) {
@@ -300,6 +306,7 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
       Buffer.clear();
     }
     Input.Swings.Add(R, Rows.Match(Input.Zone.LocalOf(R.Time), Row) ? &Row : nullptr);
+    Drive.Add(R);
   };
   Merge.OnMarker = [&](const TDataLogMarker& M) { Input.Markers.push_back(M); };
   Merge.OnBadLine = [&](const TBadLine& B) {
@@ -356,13 +363,23 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
   const TReportFigures Figures = ComputeReportFigures(Input, Latitude);
   const std::vector<TReportPlot> Plots = MakeReportPlots(Input, Figures);
   const TReportSuspension Suspension = ComputeReportSuspension(Input.Swings, Figures.Stalls);
+  // The twin fitted to the logs, and its replay of the last day.
+  TTwinContext TwinContext;
+  TwinContext.LatitudeSource = Context.LatitudeSource;
+  TwinContext.Parameters = FindDriveParameters(Options.Paths, Logs);
+  const TTwin Twin = FitReportTwin(Input, Figures, Suspension, Drive, TwinContext);
+  const TTwinReplay Replay =
+      Options.Replay ? ReplayTwin(Twin, Input, Figures, [&Bar](double Done) { Bar.Step("replaying the twin", Done); })
+                     : NoReplay("not run (--no-replay)");
+  Bar.Finish();
   const std::string SuspensionSection =
       SuspensionHtml(Suspension, MakeSuspensionPlots(Input.Swings, Suspension), Input.Zone) +
-      StallsHtml(Figures, Suspension, Input.Zone);
+      StallsHtml(Figures, Suspension, Input.Zone) + TwinHtml(Twin, Replay, Input, Figures);
   std::string Manifest;
   for (const char* Name : ReportFileNames) Manifest += std::string(Name) + "\n";
   if (!WriteWhole(Folder, "markers.csv", MarkersCsv(Input.Markers, Input.Zone), Error) ||
-      !WriteWhole(Folder, "summary.json", SummaryJson(Input, Figures, Suspension), Error) ||
+      !WriteWhole(Folder, "summary.json", SummaryJson(Input, Figures, Suspension, &Replay), Error) ||
+      !WriteWhole(Folder, TwinFileName, TwinJson(Twin), Error) ||
       !WriteWhole(Folder, "report.html", ReportHtml(Input, Figures, Plots, Context, SuspensionSection), Error) ||
       !WriteWhole(Folder, ReportManifestName, Manifest, Error) || !PutInPlace(Folder, Error)) {
     Discard();

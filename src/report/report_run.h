@@ -1,6 +1,7 @@
 #pragma once
 // The whole of precessa-report after its command line: find the logs, read them in time order,
-// and write report.html, swings.csv, markers.csv and summary.json into the output folder.
+// and write report.html, swings.csv, markers.csv, summary.json and twin.json into the output
+// folder.
 
 #include <cstdio>
 #include <string>
@@ -21,5 +22,6 @@ enum TReportStatus {
 int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err);
 
 // The files precessa-report makes in its output folder, and the list it keeps there of them.
-inline constexpr const char* ReportFileNames[] = {"report.html", "swings.csv", "markers.csv", "summary.json"};
+inline constexpr const char* ReportFileNames[] = {"report.html", "swings.csv", "markers.csv", "summary.json",
+                                                  "twin.json"};
 inline constexpr const char* ReportManifestName = ".precessa-report";

@@ -45,7 +45,8 @@ void Verdict(TJson& J, const TPrecessionSpanFigures& F, const TSpanSource& Sourc
 
 }  // namespace
 
-std::string SummaryJson(const TReportInput& In, const TReportFigures& F, const TReportSuspension& Su) {
+std::string SummaryJson(const TReportInput& In, const TReportFigures& F, const TReportSuspension& Su,
+                        const TTwinReplay* Replay) {
   const TSwingSeries& S = In.Swings;
   TJson J;
   J["records"] = S.Size();
@@ -183,6 +184,23 @@ std::string SummaryJson(const TReportInput& In, const TReportFigures& F, const T
                          {"stiff_axis", Reason(Anisotropy.empty() ? X.StiffAxisReason : Anisotropy)},
                          {"ellipse_damping", Reason(Anisotropy.empty() ? X.EllipseDampingReason : Anisotropy)},
                          {"thermal", Su.Rows == 0 ? TJson(Su.Reason) : Reason(X.ThermalReason)}}}};
+  }
+  // The twin fitted to the logs, in a file of its own beside this one, and its replay of the run.
+  if (Replay) {
+    J["twin"] = TwinFileName;
+    const TTwinReplay& R = *Replay;
+    J["twin_replay"] = {{"from", R.Done() ? TJson(Zone.FormatIso(R.From)) : TJson(nullptr)},
+                        {"to", R.Done() ? TJson(Zone.FormatIso(R.To)) : TJson(nullptr)},
+                        {"replays", R.Done() ? TJson(R.Replays) : TJson(nullptr)},
+                        {"verdict", R.Done() ? TJson(R.Verdict) : TJson(nullptr)},
+                        {"reason", R.Done() ? TJson(nullptr) : TJson(R.Reason)},
+                        {"half_hours", R.Rate.Blocks},
+                        {"rate_rms_deg_per_h", Figure(R.Rate.Rms)},
+                        {"rate_limit_deg_per_h", Figure(R.Rate.Limit)},
+                        {"minor_axis_rms_mm", Figure(R.Minor.Rms)},
+                        {"minor_axis_limit_mm", Figure(R.Minor.Limit)},
+                        {"stalled", R.Done() && R.StallKnown ? TJson(R.MeasuredStalled) : TJson(nullptr)},
+                        {"twin_stalled", R.Done() && R.StallKnown ? TJson(R.TwinStalled) : TJson(nullptr)}};
   }
   // Invalid UTF-8 in a file name or a reason is replaced, never fatal.
   return J.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

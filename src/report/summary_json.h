@@ -5,5 +5,9 @@
 
 #include "report/report_figures.h"
 #include "report/report_suspension.h"
+#include "report/twin_replay.h"
 
-std::string SummaryJson(const TReportInput& Input, const TReportFigures& Figures, const TReportSuspension& Suspension);
+// With Replay: "twin", the name of the twin's file beside it (TwinFileName), and "twin_replay",
+// how the twin replayed the run.
+std::string SummaryJson(const TReportInput& Input, const TReportFigures& Figures, const TReportSuspension& Suspension,
+                        const TTwinReplay* Replay = nullptr);

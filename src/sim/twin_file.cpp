@@ -139,7 +139,6 @@ class TReader {
     return false;
   }
   const std::string& Error() const { return FError; }
-  const std::string& File() const { return FFile; }
 
   bool Value(const TJson& Root, const TValueField& F, TTwinValue& Out) {
     Out = TTwinValue();

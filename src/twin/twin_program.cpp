@@ -27,7 +27,7 @@ std::string Joined(const std::vector<std::string>& Names) {
 bool WritePage(const std::string& Dir, const std::string& Html, std::string& Error) {
   const std::filesystem::path Folder(Dir);
   const std::filesystem::path Page = Folder / "index.html";
-  const std::filesystem::path Part = Folder / ".index.html.part";
+  const std::filesystem::path Draft = Folder / ".index.html.new";
   std::error_code Ec;
   std::filesystem::create_directories(Folder, Ec);
   if (Ec) {
@@ -35,20 +35,20 @@ bool WritePage(const std::string& Dir, const std::string& Html, std::string& Err
     return false;
   }
   {
-    std::ofstream File(Part, std::ios::binary | std::ios::trunc);
+    std::ofstream File(Draft, std::ios::binary | std::ios::trunc);
     if (File) File.write(Html.data(), static_cast<std::streamsize>(Html.size()));
     if (File) File.flush();
     if (!File) {
       const int Errno = errno;
-      std::filesystem::remove(Part, Ec);
+      std::filesystem::remove(Draft, Ec);
       Error = "cannot write " + Page.string() + ": " + std::strerror(Errno ? Errno : EIO);
       return false;
     }
   }
-  std::filesystem::rename(Part, Page, Ec);
+  std::filesystem::rename(Draft, Page, Ec);
   if (Ec) {
     std::error_code Ignored;
-    std::filesystem::remove(Part, Ignored);
+    std::filesystem::remove(Draft, Ignored);
     Error = "cannot write " + Page.string() + ": " + Ec.message();
     return false;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // What a twin run tells the keeper: whether the swing plane stalls (the stall watch at Foucault's
 // rate of the site), how much its rate wobbles with the azimuth (the amplitude K of
-// R0 + K sin 2(theta - theta0), fitted as the report's suspension part fits it, the stalls left
+// R0 + K sin 2(theta - theta0), fitted as the report's section on the suspension fits it, the stalls left
 // out), how wide the ellipse opens and the plane's mean rate.
 
 #include <span>
@@ -18,7 +18,7 @@ struct TTwinVerdict {
   double WobbleStdErrDegPerHour = UnknownSuspensionFigure;
   std::string WobbleWhy;  // why the wobble is unknown; empty when known
   TRateVsAzimuth Rate;    // the fit and its azimuth bins, for the page
-  double CoveredDeg = 0;  // the part of the half turn the plane swept outside the stalls
+  double CoveredDeg = 0;  // how much of the half turn the plane swept outside the stalls
   double MaxMinorAxisMm = 0;
   double MeanRateDegPerHour = UnknownSuspensionFigure;  // negative: clockwise, as in the north
   double FoucaultDegPerHour = UnknownSuspensionFigure;

@@ -68,7 +68,7 @@ TEST(FullDisk, AReportIsPutInPlaceWholeOrNotAtAll) {
   const TReportResult First = RunReportWith({(Dir.Path() / "logs").string()}, Earlier);
   ASSERT_EQ(First.Status, 0) << First.Err;
   const std::map<std::string, std::string> Before = Contents(Earlier);
-  ASSERT_EQ(Before.size(), 5u);  // the four files and the list of them
+  ASSERT_EQ(Before.size(), 6u);  // the five files and the list of them
 
   // A bigger run for the rerun, on a disk with no room left.
   std::ofstream(Dir.Path() / "logs" / "more.log")

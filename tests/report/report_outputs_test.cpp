@@ -103,8 +103,11 @@ TEST(ReportOutputs, SummaryCsvAndPageOfARunAcrossMidnight) {
         << Id;
   EXPECT_EQ(XmlLint(R.Folder / "report.html", "--xpath \"count(//*[local-name()='svg'])\""),
             std::to_string(ReportPlotIds().size()) + "\n");
-  for (const char* Outside : {"href=", "src=", "@import", "url(http"})
+  for (const char* Outside : {"src=", "@import", "url(http"})
     EXPECT_EQ(Page.find(Outside), std::string::npos) << Outside;
+  // Links only within the page: its contents.
+  for (size_t At = Page.find("href="); At != std::string::npos; At = Page.find("href=", At + 1))
+    EXPECT_EQ(Page.compare(At, 7, "href=\"#"), 0) << Page.substr(At, 40);
   for (const char* Unit : {"angle (°)", "rate (°/h)", "semi-major axis (mm)", "semi-minor axis (mm)", "residual (°)",
                            "period (s)", "temperature (°C)", "humidity (%)", "pressure (hPa)", "count per hour"})
     EXPECT_NE(Page.find(Unit), std::string::npos) << Unit;

@@ -46,8 +46,12 @@ inline std::string ReadStream(std::FILE* F) {
   return Text;
 }
 
-// Runs precessa-report with Arguments ("--out" is added when Out is not empty).
-inline TReportResult RunReportWith(std::vector<std::string> Arguments, const std::filesystem::path& Out) {
+// Runs precessa-report with Arguments ("--out" is added when Out is not empty). The twin's replay
+// runs the simulator through the last day of the logs, seconds for a test's simulated hours: only
+// the tests of the replay ask for it (Replay), the others add "--no-replay".
+inline TReportResult RunReportWith(std::vector<std::string> Arguments, const std::filesystem::path& Out,
+                                   bool Replay = false) {
+  if (!Replay) Arguments.insert(Arguments.begin(), "--no-replay");
   if (!Out.empty()) Arguments.insert(Arguments.begin(), {"--out", Out.string()});
   const TParsedReportOptions P = ParseReportOptions(Arguments);
   TReportResult R;

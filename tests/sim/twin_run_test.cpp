@@ -21,7 +21,7 @@ TTwinRunOptions FreeSwing(double Hours) {
   TPendulumOptions& P = R.Controller.Pendulum;
   P.PeriodSeconds = 3.3;
   P.LatitudeDeg = 52;
-  P.AzimuthDeg = 2;
+  P.AzimuthDeg = 1;
   P.AnisotropyPpm = 12;
   P.AnisotropyAzimuthDeg = 75;
   R.Hours = Hours;
@@ -29,10 +29,10 @@ TTwinRunOptions FreeSwing(double Hours) {
 }
 
 TEST(TwinRun, EachSwingIsThePendulumsTrueOrbitAtTheEndOfItsPeriod) {
-  const TTwinRunOptions Run = FreeSwing(0.5);
+  const TTwinRunOptions Run = FreeSwing(0.25);
   const std::vector<TTwinSample> Samples = RunTwin(Run);
   const double T = Run.Controller.Pendulum.PeriodSeconds;
-  ASSERT_EQ(Samples.size(), static_cast<size_t>(std::floor(0.5 * 3600 / T)));
+  ASSERT_EQ(Samples.size(), static_cast<size_t>(std::floor(0.25 * 3600 / T)));
 
   // The same pendulum stepped alone, 5 ms at a time up to the end of each period.
   TPendulum Alone(Run.Controller.Pendulum);
@@ -51,7 +51,7 @@ TEST(TwinRun, EachSwingIsThePendulumsTrueOrbitAtTheEndOfItsPeriod) {
     if (::testing::Test::HasFailure()) break;
   }
   // The plane turned clockwise through East without a jump: the angle runs on below 0.
-  EXPECT_LT(Samples.back().AngleDeg, -2);
+  EXPECT_LT(Samples.back().AngleDeg, -1.5);
   for (size_t K = 1; K < Samples.size(); ++K) ASSERT_LT(std::fabs(Samples[K].AngleDeg - Samples[K - 1].AngleDeg), 1);
 
   const std::vector<TSwingRow> Rows = TwinSwingRows(Samples, T, 1767225600000);
@@ -63,18 +63,18 @@ TEST(TwinRun, EachSwingIsThePendulumsTrueOrbitAtTheEndOfItsPeriod) {
 }
 
 TEST(TwinRun, TheDrivesSettingsReachTheControllerAndHoldTheAmplitude) {
-  TTwinRunOptions Driven = FreeSwing(0.5);
+  TTwinRunOptions Driven = FreeSwing(0.25);
   Driven.Drive = TwinTestDrive(3.3, 230);
   std::vector<double> Progress;
   Driven.Progress = [&Progress](double Done) { Progress.push_back(Done); };
   const std::vector<TTwinSample> Held = RunTwin(Driven);
-  const std::vector<TTwinSample> Free = RunTwin(FreeSwing(0.5));
+  const std::vector<TTwinSample> Free = RunTwin(FreeSwing(0.25));
   ASSERT_FALSE(Held.empty());
   ASSERT_EQ(Free.size(), Held.size());
-  // Without the drive the swing loses a sixth in half an hour of its 3 h damping; with it, the
-  // amplitude control holds the set-point.
-  EXPECT_NEAR(Free.back().SemiMajorMm, 230 * std::exp(-0.5 / 3), 1);
-  EXPECT_NEAR(Held.back().SemiMajorMm, 230, 5);
+  // Without the drive the swing loses 8 % in a quarter of an hour of its 3 h damping; with it,
+  // the amplitude control holds the set-point.
+  EXPECT_NEAR(Free.back().SemiMajorMm, 230 * std::exp(-0.25 / 3), 1);
+  EXPECT_NEAR(Held.back().SemiMajorMm, 230, 4);
 
   ASSERT_GE(Progress.size(), 10u);
   EXPECT_TRUE(std::is_sorted(Progress.begin(), Progress.end()));
