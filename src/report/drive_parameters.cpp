@@ -85,7 +85,7 @@ double TDriveParameters::MinimalCurrent() const {
   return std::min<double>(Settings.Drive_MinimalCurrent, CurrentLimit);
 }
 
-TDriveParameters DriveParametersFromText(std::string_view Text) {
+TDriveParameters DriveParametersFromText(std::string_view Text, uint32_t PeriodTicks) {
   std::vector<std::string> Lines;
   std::istringstream In{std::string(Text)};
   std::string Line;
@@ -116,7 +116,11 @@ TDriveParameters DriveParametersFromText(std::string_view Text) {
   P.EnableDetectorRimPass_Mag = P.RimSyncMode != RimSyncByNone;
   P.EnableDrive = true;
   TFormMain Form;
-  TDriveSettings(P, Form).RecalculateAmplitudeSettings();
+  TDriveSettings Drive(P, Form);
+  Drive.RecalculateAmplitudeSettings();
+  // As the console follows the period its swings measure (two swings in a row agreeing on it).
+  Drive.FollowPeriod(PeriodTicks);
+  Drive.FollowPeriod(PeriodTicks);
   D.Settings = SettingsOf(P);
   D.SetPointAmplitudeMm = P.SetPoint_Amplitude_mm;
   D.RimCoilRadiusMm = P.RimCoilRadius_mm;
@@ -124,7 +128,8 @@ TDriveParameters DriveParametersFromText(std::string_view Text) {
   return D;
 }
 
-TDriveParameters FindDriveParameters(const std::vector<std::string>& Paths, const std::vector<std::string>& Logs) {
+TDriveParameters FindDriveParameters(const std::vector<std::string>& Paths, const std::vector<std::string>& Logs,
+                                     uint32_t PeriodTicks) {
   std::vector<fs::path> Folders;
   for (auto L = Logs.rbegin(); L != Logs.rend(); ++L) Folders.push_back(fs::path(*L).parent_path());
   for (const std::string& P : Paths) Folders.push_back(fs::path(P));
@@ -141,7 +146,7 @@ TDriveParameters FindDriveParameters(const std::vector<std::string>& Paths, cons
     if (In.bad() || !In.is_open())
       D.Problem = "cannot be read";
     else
-      D = DriveParametersFromText(Text);
+      D = DriveParametersFromText(Text, PeriodTicks);
     D.File = File.string();
     if (!D.Known) D.Problem = D.File + ": " + D.Problem;
     return D;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <cstdint>
 #include <vector>
 
 #include "sim/controller_settings.h"
@@ -24,9 +25,12 @@ struct TDriveParameters {
 };
 
 // The lines of a Parameters.txt; Known false with the problem ("line 9 (TMissedCenter_Mag) is
-// not a number: \"x\"") when a line cannot be used.
-TDriveParameters DriveParametersFromText(std::string_view Text);
+// not a number: \"x\"") when a line cannot be used. The amplitude's target in ticks is the one the
+// console makes for the period the swings measured (PeriodTicks, in the controller's ticks; 0: the
+// 4 s the console expects until a period is measured).
+TDriveParameters DriveParametersFromText(std::string_view Text, uint32_t PeriodTicks = 0);
 
 // The Parameters.txt beside the logs: in the folder of the last data log that has one (the
 // latest settings), else in a folder of Paths. Nothing is changed on the disk.
-TDriveParameters FindDriveParameters(const std::vector<std::string>& Paths, const std::vector<std::string>& Logs);
+TDriveParameters FindDriveParameters(const std::vector<std::string>& Paths, const std::vector<std::string>& Logs,
+                                     uint32_t PeriodTicks = 0);

@@ -32,6 +32,17 @@ static_assert(std::string_view(ReportFileNames[4]) == TwinFileName, "the twin's 
 
 namespace {
 
+// The period the last swings measured, in the controller's ticks (the median of the last 20
+// known); 0 when none is known.
+uint32_t LastPeriodTicks(const TSwingSeries& S) {
+  std::vector<float> Last;
+  for (size_t K = S.Period.size(); K-- > 0 && Last.size() < 20;)
+    if (std::isfinite(S.Period[K]) && S.Period[K] > 0) Last.push_back(S.Period[K]);
+  if (Last.empty()) return 0;
+  std::nth_element(Last.begin(), Last.begin() + Last.size() / 2, Last.end());
+  return static_cast<uint32_t>(std::lround(Last[Last.size() / 2] * 1e6 / S.TickMicroseconds));
+}
+
 // The output folder, what precessa-report made there before, and the temporary folder beside it
 // in which a report is written whole before it is put in place.
 struct TOutFolder {
@@ -366,7 +377,7 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
   // The twin fitted to the logs, and its replay of the last day.
   TTwinContext TwinContext;
   TwinContext.LatitudeSource = Context.LatitudeSource;
-  TwinContext.Parameters = FindDriveParameters(Options.Paths, Logs);
+  TwinContext.Parameters = FindDriveParameters(Options.Paths, Logs, LastPeriodTicks(Input.Swings));
   const TTwin Twin = FitReportTwin(Input, Figures, Suspension, Drive, TwinContext);
   const TTwinReplay Replay =
       Options.Replay ? ReplayTwin(Twin, Input, Figures, [&Bar](double Done) { Bar.Step("replaying the twin", Done); })

@@ -136,7 +136,20 @@ void FitDriveAccel(const TDriveResponse& Response, const TDriveParameters& Param
 
 void FitTwinDrive(const TReportInput& In, const TReportSuspension& Su, const TDriveLog& Drive,
                   const TDriveParameters& Parameters, TTwin& T) {
-  const TDriveResponse Response = FitResponse(In, Drive, Parameters);
+  TDriveResponse Response = FitResponse(In, Drive, Parameters);
+  // A ring can only hasten the ellipse's decay: the air alone damps it at half the amplitude's
+  // time. A response whose damping time lies well below twice the ellipse's has read the control's
+  // switching, not the air (a few short pieces near the set-point): it is not taken.
+  const TSuspensionFigures& F = Su.Figures;
+  if (Response.Known() && std::isfinite(F.EllipseDampingS) && F.EllipseDampingS > 0) {
+    const double Floor = 2 * F.EllipseDampingS;
+    const double Apart = std::hypot(Response.DampingTimeStdErrS, 2 * F.EllipseDampingSStdErr);
+    if (Response.DampingTimeS + 3 * Apart < Floor)
+      Response.Reason = "the amplitude's rise and fall at one current gave " +
+                        FormatWithError(Response.DampingTimeS, Response.DampingTimeStdErrS, 0) +
+                        " s, far below twice the ellipse's damping time (" + FormatNumber(Floor, 0) +
+                        " s), which no ring can shorten: the pieces at one current do not tell the air";
+  }
   FitDamping(Su, Response, T);
   FitDriveAccel(Response, Parameters, T);
 }

@@ -153,10 +153,10 @@ void TBobController::Step(int64_t Ticks) {
     FNextTemperatureTick = T0 + TicksIn(0.1);
   }
   double Ax = 0, Ay = 0;
-  DriveAcceleration(T0, T1, Ax, Ay);
+  const double Drive = DriveAcceleration(T0, T1);
   const TVec3 P0 = FPendulum.Position();
   const TVec3 V0 = FPendulum.Velocity();
-  FPendulum.Step(static_cast<double>(Ticks) / FTicksPerSecond, Ax, Ay);
+  FPendulum.Step(static_cast<double>(Ticks) / FTicksPerSecond, Drive);
   if (!std::isfinite(FPendulum.Energy())) {
     // Never seen; but a swing that cannot be computed starts again rather than stop the reports.
     FPendulum = TPendulum(FOptions.Pendulum);
@@ -191,21 +191,15 @@ double TBobController::DriveCurrent() const {
   return (Max + Min) / 2;
 }
 
-void TBobController::DriveAcceleration(int64_t T0, int64_t T1, double& Ax, double& Ay) const {
-  Ax = Ay = 0;
-  if (!FSettings.EnableDrive || !FDriveReference || FSettings.TDrive_Start >= FSettings.TDrive_Stop) return;
+double TBobController::DriveAcceleration(int64_t T0, int64_t T1) const {
+  if (!FSettings.EnableDrive || !FDriveReference || FSettings.TDrive_Start >= FSettings.TDrive_Stop) return 0;
   const int64_t Start = *FDriveReference + FSettings.TDrive_Start;
   const int64_t Stop = *FDriveReference + FSettings.TDrive_Stop;
   const int64_t Overlap = std::min(T1, Stop) - std::max(T0, Start);
-  if (Overlap <= 0) return;
-  // The coil under the centre pushes the bob's magnet straight away from it.
-  const TVec3& P = FPendulum.Position();
-  const double R = P.Horizontal();
-  if (R < 1e-4) return;
-  const double A =
-      FOptions.DriveAccelPerCurrent * DriveCurrent() * static_cast<double>(Overlap) / static_cast<double>(T1 - T0);
-  Ax = A * P.X / R;
-  Ay = A * P.Y / R;
+  if (Overlap <= 0) return 0;
+  // The coil under the centre pushes the bob's magnet straight away from it (the pendulum turns
+  // the push with the bob through the step); the pulse's share of the step gives its impulse.
+  return FOptions.DriveAccelPerCurrent * DriveCurrent() * static_cast<double>(Overlap) / static_cast<double>(T1 - T0);
 }
 
 void TBobController::CrossDdsEdges(int64_t To) {

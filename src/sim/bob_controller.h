@@ -115,7 +115,8 @@ class TBobController {
   void ApplySettings(const TControllerSettings& S);
   void ActOn(const TControllerRequests& R);
   void Step(int64_t Ticks);
-  void DriveAcceleration(int64_t T0, int64_t T1, double& Ax, double& Ay) const;
+  // The drive's acceleration away from the centre, m/s^2, averaged over the step from T0 to T1.
+  double DriveAcceleration(int64_t T0, int64_t T1) const;
   double DriveCurrent() const;
   void CrossDdsEdges(int64_t To);
   void CheckMisses(int64_t Now);

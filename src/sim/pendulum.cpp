@@ -54,12 +54,19 @@ void TPendulum::SetTemperature(double Celsius) {
   FLength = Length;
 }
 
-void TPendulum::Rate(const double* S, double DriveX, double DriveY, double* D) const {
+void TPendulum::Rate(const double* S, double RadialDrive, double* D) const {
   // Free forces: gravity, Coriolis -2 Omega x v, damping and the drive.
   const double Vx = S[3], Vy = S[4], Vz = S[5];
   const double Ox = FEarthRotation.X, Oy = FEarthRotation.Y, Oz = FEarthRotation.Z;
-  double Fx = -2 * (Oy * Vz - Oz * Vy) - FDampingRate * Vx + DriveX;
-  double Fy = -2 * (Oz * Vx - Ox * Vz) - FDampingRate * Vy + DriveY;
+  double Fx = -2 * (Oy * Vz - Oz * Vy) - FDampingRate * Vx;
+  double Fy = -2 * (Oz * Vx - Ox * Vz) - FDampingRate * Vy;
+  if (RadialDrive != 0) {
+    const double R = std::hypot(S[0], S[1]);
+    if (R > 1e-4) {
+      Fx += RadialDrive * S[0] / R;
+      Fy += RadialDrive * S[1] / R;
+    }
+  }
   if (FStiffK != 0) {
     // Stiffer along u = (FStiffX, FStiffY), softer along w = (-FStiffY, FStiffX).
     const double Along = S[0] * FStiffX + S[1] * FStiffY;
@@ -90,16 +97,16 @@ void TPendulum::Rate(const double* S, double DriveX, double DriveY, double* D) c
   D[5] = Fz - Tension * Rz;
 }
 
-void TPendulum::Step(double H, double DriveX, double DriveY) {
+void TPendulum::Step(double H, double RadialDrive) {
   const double S0[6] = {FPosition.X, FPosition.Y, FPosition.Z, FVelocity.X, FVelocity.Y, FVelocity.Z};
   double K1[6], K2[6], K3[6], K4[6], S[6];
-  Rate(S0, DriveX, DriveY, K1);
+  Rate(S0, RadialDrive, K1);
   for (int I = 0; I < 6; ++I) S[I] = S0[I] + H / 2 * K1[I];
-  Rate(S, DriveX, DriveY, K2);
+  Rate(S, RadialDrive, K2);
   for (int I = 0; I < 6; ++I) S[I] = S0[I] + H / 2 * K2[I];
-  Rate(S, DriveX, DriveY, K3);
+  Rate(S, RadialDrive, K3);
   for (int I = 0; I < 6; ++I) S[I] = S0[I] + H * K3[I];
-  Rate(S, DriveX, DriveY, K4);
+  Rate(S, RadialDrive, K4);
   for (int I = 0; I < 6; ++I) S[I] = S0[I] + H / 6 * (K1[I] + 2 * K2[I] + 2 * K3[I] + K4[I]);
 
   // Back onto the sphere, the velocity along it.

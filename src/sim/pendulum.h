@@ -41,8 +41,10 @@ class TPendulum {
  public:
   explicit TPendulum(const TPendulumOptions& Options);
 
-  // One step of H seconds with a constant horizontal acceleration (m/s^2) from the drive.
-  void Step(double H, double DriveX = 0, double DriveY = 0);
+  // One step of H seconds with the drive's horizontal acceleration (m/s^2) straight away from the
+  // coil under the rest point: its direction follows the bob through the step, so that a push
+  // never gains a part across the swing from the step's length.
+  void Step(double H, double RadialDrive = 0);
 
   // The hall's temperature, degrees Celsius: with an expansion coefficient the rod takes the
   // length of that temperature, keeping its direction and angular velocity. Without one, nothing.
@@ -63,7 +65,7 @@ class TPendulum {
 
  private:
   // The state as x, y, z, vx, vy, vz; its rate of change under the drive's acceleration.
-  void Rate(const double* S, double DriveX, double DriveY, double* D) const;
+  void Rate(const double* S, double RadialDrive, double* D) const;
 
   double FLength;
   double FReferenceLength;

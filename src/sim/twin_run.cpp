@@ -26,7 +26,8 @@ std::vector<TTwinSample> RunTwin(const TTwinRunOptions& Options) {
 
   const double TicksPerSecond = 1e6 / TickUs;
   TBobControllerOptions Controller = Options.Controller;
-  Controller.StepTicks = std::max(1, static_cast<int>(std::lround(Options.StepSeconds * TicksPerSecond)));
+  const double Step = Options.StepSeconds > 0 ? Options.StepSeconds : 0.005 * Period / 4;
+  Controller.StepTicks = std::max(1, static_cast<int>(std::lround(Step * TicksPerSecond)));
   TBobController Bob(Controller);
 
   TControllerCommand Command{Options.Drive, {}};

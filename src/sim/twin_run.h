@@ -15,10 +15,10 @@ struct TTwinRunOptions {
   TBobControllerOptions Controller;  // the pendulum and the controller (see TwinControllerOptions)
   TControllerSettings Drive;         // what every command carries
   double Hours = 24;
-  // The pendulum's integration step, whatever Controller.StepTicks says: 5 ms keeps a day within a
-  // few seconds of CPU (a 4 s swing in 800 steps of the 4th-order integrator), as the console's
-  // own simulated runs do.
-  double StepSeconds = 0.005;
+  // The pendulum's integration step, whatever Controller.StepTicks says; 0: the console's own
+  // simulated runs' step, 5 ms at 4 s and in proportion to the period (a swing in 800 steps of the
+  // 4th-order integrator), which keeps a day within a few seconds of CPU.
+  double StepSeconds = 0;
   // Called now and then with the share of the run done, 0..1; empty: not called.
   std::function<void(double Done)> Progress;
 };

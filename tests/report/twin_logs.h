@@ -18,6 +18,7 @@
 #include "sim/pendulum_orbit.h"
 
 struct TTwinPendulum {
+  double PeriodS = 3.6;  // a pendulum of 3.2 m, on the 100 us tick
   double LatitudeDeg = 47;
   double AnisotropyPpm = 12;
   double StiffAxisDeg = 75;
@@ -40,15 +41,18 @@ class TTwinLogs {
     EnsureApplication();
     TBobSimulatorOptions S;
     S.Lockstep = true;
-    S.Controller.StepTicks = 50;
+    // The console program's simulated runs' step: 5 ms at 4 s, in proportion to the period.
+    S.Controller.StepTicks = static_cast<int>(std::lround(50 * P.PeriodS / 4));
     S.Controller.SensorNoiseCounts = P.SensorNoiseCounts;
     TPendulumOptions& O = S.Controller.Pendulum;
+    O.PeriodSeconds = P.PeriodS;
     O.LatitudeDeg = P.LatitudeDeg;
     O.AmplitudeMm = P.StartAmplitudeMm;
     O.AzimuthDeg = P.StartAzimuthDeg;
     O.AnisotropyPpm = P.AnisotropyPpm;
     O.AnisotropyAzimuthDeg = P.StiffAxisDeg;
     Truth = S.Controller;
+    Truth.DriveAccelPerCurrent = DefaultDriveAccelPerCurrent(P.PeriodS);  // the controller's for the period
     Simulator = std::make_unique<TBobSimulator>(S);
     std::string Error;
     if (!Simulator->Bind("127.0.0.1", 0, &Error)) throw std::runtime_error(Error);
@@ -86,7 +90,7 @@ class TTwinLogs {
   TSimulatedClock Clock;
   TQtCanvas Canvas{MainWindowClientWidth, MainWindowClientHeight, clSkyBlue};
   TPosixUdpPortFactory Ports;
-  TConsole Console{Canvas, Clock, Ports, {.ReceiveTimeOutMs = 0, .UseDemoParameters = true}};
+  TConsole Console{Canvas, Clock, Ports, {.ReceiveTimeOutMs = 0, .UseDemoParameters = true, .ExpectedPeriodS = Pendulum.PeriodS}};
   TTimerSchedule Schedule{Console, Clock};
   std::unique_ptr<TBobSimulator> Simulator;
   std::vector<TTrueOrbit> Orbits;
