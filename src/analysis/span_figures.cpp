@@ -263,8 +263,9 @@ TPrecessionSpanFigures FiguresFromBlocks(std::span<const TSpanBlock> Blocks, dou
   F.SettlingSwings = static_cast<int>(All.SettlingSwings);
   const double Period = All.PeriodCount > 0 ? All.PeriodSum / All.PeriodCount : UnknownFigure;
   const double AirySlope = All.SensitivityCount > 0 ? All.PerMinorMmSum / All.SensitivityCount : UnknownFigure;
-  const TEllipseLineFit Fit = FitEllipseLine(Planes, Prior && Prior->Known() ? *Prior : LawEllipseTerms(Period, AirySlope),
-                                             MinSwingsForRate, EllipseVaries(Blocks), TurnNoise(All));
+  const TEllipseLineFit Fit =
+      FitEllipseLine(Planes, Prior && Prior->Known() ? *Prior : LawEllipseTerms(Period, AirySlope), MinSwingsForRate,
+                     EllipseVaries(Blocks), TurnNoise(All));
   const TRateFigure& Rate = Fit.ZeroEllipse;
   F.Measured.Swings = Rate.Swings;
   const double N = All.Swings;
@@ -335,11 +336,10 @@ TPrecessionSpanFigures FiguresFromBlocks(std::span<const TSpanBlock> Blocks, dou
   // ellipse gives by the pendulum's own slope: the fit cannot tell it from the rate itself. Where
   // that slope is smaller than its own error up to the drive's turn (a long pendulum, whose Airy
   // slope is tiny while the drive's push beside the centre still turns it), the error stands in.
-  const double SlopeReach =
-      std::max(std::fabs(F.EllipseSlopeDegPerHourPerMm),
-               std::isfinite(F.EllipseSlopeStdErrDegPerHourPerMm)
-                   ? std::min(F.EllipseSlopeStdErrDegPerHourPerMm, DriveTurnSpreadDegPerHourPerMm)
-                   : 0.0);
+  const double SlopeReach = std::max(std::fabs(F.EllipseSlopeDegPerHourPerMm),
+                                     std::isfinite(F.EllipseSlopeStdErrDegPerHourPerMm)
+                                         ? std::min(F.EllipseSlopeStdErrDegPerHourPerMm, DriveTurnSpreadDegPerHourPerMm)
+                                         : 0.0);
   const double ResolutionRate =
       std::isfinite(SlopeReach) && std::isfinite(F.MinorAxisStdErrMm) ? SlopeReach * F.MinorAxisStdErrMm : 0.0;
   // The terms are the first of the ellipse's effects: the drive's turn is not quite in

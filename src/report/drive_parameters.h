@@ -4,10 +4,10 @@
 // command carries, the amplitude's set-point in ticks derived as the console derives it. The
 // console also switches the drive on at start-up; the file does not hold the switches.
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
-#include <cstdint>
 #include <vector>
 
 #include "sim/controller_settings.h"

@@ -82,8 +82,8 @@ TEST_P(PeriodVerdict, RowsAndVerdictFollowThePeriod) {
       "%.2f sigma); minor axis %.4f +- %.4f mm (true %.4f), ellipse %.4f +- %.4f deg/h, factor %.1f +- %.1f\n",
       C.Name, C.Hours, WallS, Run.Swings.back().Row.PeriodS, Expected, Whole.ZeroEllipseDegPerHour,
       Whole.ZeroEllipseStdErrDegPerHour, Foucault, Whole.DeviationSigma, Whole.MinorAxisMm, Whole.MinorAxisStdErrMm,
-      Run.Swings.back().Truth.SemiMinorMm, Whole.EllipseDegPerHour, Whole.EllipseStdErrDegPerHour,
-      Whole.EllipseFactor, Whole.EllipseFactorStdErr);
+      Run.Swings.back().Truth.SemiMinorMm, Whole.EllipseDegPerHour, Whole.EllipseStdErrDegPerHour, Whole.EllipseFactor,
+      Whole.EllipseFactorStdErr);
   // The rate measured is the simulated plane's own.
   EXPECT_NEAR(Whole.Measured.RateDegPerHour, TrueRateDegPerHour(Run.Swings, 600), 3 * Whole.Measured.StdErrDegPerHour);
   EXPECT_NEAR(Whole.ZeroEllipseDegPerHour, Foucault, 3 * Whole.ZeroEllipseStdErrDegPerHour);

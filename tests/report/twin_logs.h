@@ -90,7 +90,8 @@ class TTwinLogs {
   TSimulatedClock Clock;
   TQtCanvas Canvas{MainWindowClientWidth, MainWindowClientHeight, clSkyBlue};
   TPosixUdpPortFactory Ports;
-  TConsole Console{Canvas, Clock, Ports, {.ReceiveTimeOutMs = 0, .UseDemoParameters = true, .ExpectedPeriodS = Pendulum.PeriodS}};
+  TConsole Console{
+      Canvas, Clock, Ports, {.ReceiveTimeOutMs = 0, .UseDemoParameters = true, .ExpectedPeriodS = Pendulum.PeriodS}};
   TTimerSchedule Schedule{Console, Clock};
   std::unique_ptr<TBobSimulator> Simulator;
   std::vector<TTrueOrbit> Orbits;
