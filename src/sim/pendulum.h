@@ -17,7 +17,7 @@
 #include "sim/sim_vector.h"
 
 struct TPendulumOptions {
-  double PeriodSeconds = 4.0;  // small-swing period: 40000 ticks
+  double PeriodSeconds = 4.0;  // small-swing period: 40000 ticks of 100 us
   double Gravity = 9.80665;    // m/s^2
   double LatitudeDeg = 52.0;   // north positive
   double AmplitudeMm = 230.0;  // semi-major axis of the starting swing
