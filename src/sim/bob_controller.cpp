@@ -152,7 +152,6 @@ void TBobController::Step(int64_t Ticks) {
     FPendulum.SetTemperature(FClimate.TemperatureAt(static_cast<double>(T0) / FTicksPerSecond));
     FNextTemperatureTick = T0 + TicksIn(0.1);
   }
-  double Ax = 0, Ay = 0;
   const double Drive = DriveAcceleration(T0, T1);
   const TVec3 P0 = FPendulum.Position();
   const TVec3 V0 = FPendulum.Velocity();
