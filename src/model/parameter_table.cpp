@@ -307,3 +307,13 @@ double RealValue(const TParameterSet& Parameters, const TParameterDef& Row) {
 void SetRealValue(TParameterSet& Parameters, const TParameterDef& Row, double Value) {
   if (const auto Member = std::get_if<double TParameterSet::*>(&Row.Variable)) Parameters.** Member = Value;
 }
+
+void SetDefaultValues(TParameterSet& Parameters) {
+  for (const TParameterDef& Row : ParameterTable()) {
+    if (!Row.Default) continue;
+    if (Row.Width == TParamWidth::Real)
+      SetRealValue(Parameters, Row, *Row.Default);
+    else
+      SetIntegerValue(Parameters, Row, static_cast<int64_t>(*Row.Default));
+  }
+}

@@ -53,3 +53,5 @@ int64_t IntegerValue(const TParameterSet& Parameters, const TParameterDef& Row);
 void SetIntegerValue(TParameterSet& Parameters, const TParameterDef& Row, int64_t Value);
 double RealValue(const TParameterSet& Parameters, const TParameterDef& Row);
 void SetRealValue(TParameterSet& Parameters, const TParameterDef& Row, double Value);
+// Every row that has a default takes it.
+void SetDefaultValues(TParameterSet& Parameters);

@@ -32,13 +32,7 @@ struct TStagedValue {
 }  // namespace
 
 void TParameterHandling::SetDefaultValues() {
-  for (const TParameterDef& Row : ParameterTable()) {
-    if (!Row.Default) continue;
-    if (Row.Width == TParamWidth::Real)
-      SetRealValue(P, Row, *Row.Default);
-    else
-      SetIntegerValue(P, Row, static_cast<int64_t>(*Row.Default));
-  }
+  ::SetDefaultValues(P);
 }
 
 void TParameterHandling::ButtSetDefaultParametersClick() {

@@ -95,13 +95,7 @@ TDriveParameters DriveParametersFromText(std::string_view Text, uint32_t PeriodT
   }
   TDriveParameters D;
   TParameterSet P;
-  for (const TParameterDef& Row : ParameterTable()) {
-    if (!Row.Default) continue;
-    if (Row.Width == TParamWidth::Real)
-      SetRealValue(P, Row, *Row.Default);
-    else
-      SetIntegerValue(P, Row, static_cast<int64_t>(*Row.Default));
-  }
+  SetDefaultValues(P);
   for (const TParameterDef& Row : ParameterTable()) {
     if (Row.FileLine == 0) continue;
     if (static_cast<size_t>(Row.FileLine) > Lines.size()) {

@@ -28,18 +28,6 @@ TRealTimeMs HourStart(const TLocalZone& Zone, TRealTimeMs T) {
   return T - IntoHour;
 }
 
-TSwingSample SampleOf(const TSwingSeries& S, size_t K, TRealTimeMs Origin) {
-  TSwingSample W;
-  W.TimeS = static_cast<double>(S.Time[K] - Origin) / 1000.0;
-  W.AngleDeg = S.Angle[K];
-  W.SemiMajorMm = S.Major[K];
-  W.SemiMinorMm = S.Minor[K];
-  W.PeriodS = S.Period[K];
-  W.AmplitudeMm = S.Amplitude[K];
-  W.Settling = S.Settling(K);
-  return W;
-}
-
 // One span being filled: its accumulator, its bounds in seconds from the run's first swing, and
 // where its swings came from.
 struct TOpenSpan {
@@ -261,4 +249,16 @@ const char* TSpanSource::Key() const {
   if (PreciseSwings > 0 && LogSwings > 0) return "rows_and_data_log";
   if (PreciseSwings > 0) return "rows";
   return LogSwings > 0 ? "data_log" : "";
+}
+
+TSwingSample SampleOf(const TSwingSeries& S, size_t K, TRealTimeMs Origin) {
+  TSwingSample W;
+  W.TimeS = static_cast<double>(S.Time[K] - Origin) / 1000.0;
+  W.AngleDeg = S.Angle[K];
+  W.SemiMajorMm = S.Major[K];
+  W.SemiMinorMm = S.Minor[K];
+  W.PeriodS = S.Period[K];
+  W.AmplitudeMm = S.Amplitude[K];
+  W.Settling = S.Settling(K);
+  return W;
 }

@@ -89,4 +89,7 @@ struct TReportFigures {
 // A gap between swings longer than this is unwrapped across with the expected rate, when known.
 inline constexpr int64_t UnwrapGapMs = 10 * 60 * 1000;
 
+// The swing at K of the series as the figures take it, its time in seconds from Origin.
+TSwingSample SampleOf(const TSwingSeries& S, size_t K, TRealTimeMs Origin);
+
 TReportFigures ComputeReportFigures(const TReportInput& Input, double LatitudeDeg);

@@ -196,6 +196,10 @@ std::string ReadingSections(const TReportInput& In) {
 
 }  // namespace
 
+std::string_view ReportPageStyle() {
+  return Style;
+}
+
 std::string ReportHtml(const TReportInput& In, const TReportFigures& F, const std::vector<TReportPlot>& Plots,
                        const TReportContext& C, const std::string& SuspensionSection) {
   const TSwingSeries& S = In.Swings;

@@ -4,6 +4,7 @@
 // plots.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/report_figures.h"
@@ -17,5 +18,8 @@ struct TReportContext {
 
 // SuspensionSection: the sections "The suspension", "Stalls" and "The twin" (SuspensionHtml,
 // StallsHtml, TwinHtml), placed after the run's plots; the page's contents link those it holds.
+// The page style (CSS) of the report, for the pages beside it.
+std::string_view ReportPageStyle();
+
 std::string ReportHtml(const TReportInput& Input, const TReportFigures& Figures, const std::vector<TReportPlot>& Plots,
                        const TReportContext& Context, const std::string& SuspensionSection = "");

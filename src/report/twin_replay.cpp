@@ -144,16 +144,7 @@ TTwinReplay ReplayTwin(const TTwin& Twin, const TReportInput& In, const TReportF
   // Both as swing samples in seconds from From, for the same figures path.
   std::vector<TSwingSample> Measured, Own;
   for (size_t K = Begin; K < S.Size(); ++K) {
-    if (!S.Precise(K)) continue;
-    TSwingSample W;
-    W.TimeS = static_cast<double>(S.Time[K] - R.From) / 1000.0;
-    W.AngleDeg = S.Angle[K];
-    W.SemiMajorMm = S.Major[K];
-    W.SemiMinorMm = S.Minor[K];
-    W.PeriodS = S.Period[K];
-    W.AmplitudeMm = S.Amplitude[K];
-    W.Settling = S.Settling(K);
-    Measured.push_back(W);
+    if (S.Precise(K)) Measured.push_back(SampleOf(S, K, R.From));
   }
   const double Period = O.Controller.Pendulum.PeriodSeconds;
   const double Foucault = FoucaultRateDegPerHour(F.LatitudeDeg);

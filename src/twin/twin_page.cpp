@@ -7,26 +7,15 @@
 #include "report/column_series.h"
 #include "report/plot_colours.h"
 #include "report/plot_ticks.h"
+#include "report/report_html.h"
 #include "report/svg_plot.h"
 
 namespace {
 
-constexpr const char* PageStyle = R"(
-body { font-family: "Liberation Sans", Arial, Helvetica, sans-serif; color: #111; background: #fff;
-       margin: 1.5em auto; max-width: 1200px; padding: 0 1em; }
-h1 { font-size: 1.6em; margin-bottom: 0.2em; }
-h2 { font-size: 1.2em; margin-top: 1.6em; border-bottom: 1px solid #ccc; }
-table { border-collapse: collapse; margin: 0.6em 0; }
-th, td { border: 1px solid #bbb; padding: 0.25em 0.6em; }
-th { background: #eef2f8; text-align: left; }
-td.n { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
-td.missing { color: #555; font-style: italic; }
-.stalled { color: #6a4b00; background: #fff4d6; }
-figure { margin: 1.2em 0; break-inside: avoid; page-break-inside: avoid; }
-figure svg { max-width: 100%; height: auto; border: 1px solid #ddd; }
-figcaption { font-size: 0.9em; color: #444; margin-top: 0.3em; }
-@media print { body { max-width: none; margin: 0; } figure svg { border: none; } }
-)";
+// The report's page style, and the twin's values the logs could not give.
+std::string PageStyle() {
+  return std::string(ReportPageStyle()) + "td.missing { color: #555; font-style: italic; }\n";
+}
 
 std::string Esc(const std::string& S) {
   return XmlEscape(S);
@@ -180,7 +169,7 @@ std::string TwinPageHtml(const TTwinPage& P) {
   std::string H =
       "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>Precessa twin trial: " +
-      Esc(P.Trial.Name) + "</title>\n<style>" + PageStyle + "</style>\n</head>\n<body>\n";
+      Esc(P.Trial.Name) + "</title>\n<style>" + PageStyle() + "</style>\n</head>\n<body>\n";
   H += "<h1>Foucault pendulum: the twin's trial</h1>\n";
   H += "<p>The twin of " + Esc(P.TwinPath) +
        (P.Twin && !P.Twin->StateTime.empty() ? " (its state of " + Esc(P.Twin->StateTime) + ")" : "") + " swung for " +
