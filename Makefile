@@ -20,6 +20,9 @@ export CCACHE_SLOPPINESS ?= pch_defines,time_macros
 # The normal build's debug information: line tables, enough for backtraces and profiles at a third
 # of the cost of full information; make build DEBUG_INFO=-g for a debugger's variables.
 DEBUG_INFO ?= -g1
+# The sanitizers' tree: line tables, all its reports and backtraces need, a fifth quicker to build
+# than full information; make build-asan ASAN_DEBUG_INFO=-g for a debugger's variables.
+ASAN_DEBUG_INFO ?= -gline-tables-only
 
 .PHONY: all setup build build-asan test test-normal test-asan test-fuzz fuzz soak bench run package format clean
 
@@ -35,7 +38,7 @@ build: setup
 
 build-asan: setup
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
-	  -DPRECESSA_SANITIZE=ON -DPRECESSA_FUZZ=ON -DPRECESSA_BENCH=OFF "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1"
+	  -DPRECESSA_SANITIZE=ON -DPRECESSA_FUZZ=ON -DPRECESSA_BENCH=OFF "-DCMAKE_CXX_FLAGS_DEBUG=$(ASAN_DEBUG_INFO) -O1"
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test-normal: build

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "sim/udp_endpoint.h"
+
 namespace {
 // Large enough to tell a too-long datagram from a command; the excess is not kept.
 constexpr size_t ReceiveCapacity = 512;
@@ -30,7 +32,9 @@ bool TBobSimulator::Bind(const std::string& Host, uint16_t Port, std::string* Er
   } else if (!IsLoopback(*Address) && !FOptions.AllowNonLoopback) {
     Reason = "refusing to listen on " + Host + ": not a loopback address";
   } else {
-    Bound = FEndpoint.Bind(*Address, Port, Reason);
+    auto Socket = std::make_unique<TUdpEndpoint>();
+    Bound = Socket->Bind(*Address, Port, Reason);
+    if (Bound) FEndpoint = std::move(Socket);
   }
   if (!Bound && Error) *Error = Reason;
   return Bound;
@@ -63,12 +67,13 @@ void TBobSimulator::Handle(const uint8_t* Bytes, size_t Size, const sockaddr_in&
     FDelayed.push_back({Now() + Plan.Delay, std::move(Plan.Bytes), From});
     return;
   }
-  FEndpoint.SendTo(Plan.Bytes.data(), Plan.Bytes.size(), From);
+  FEndpoint->SendTo(Plan.Bytes.data(), Plan.Bytes.size(), From);
   ++FCounts.Replies;
 }
 
 int TBobSimulator::HandleArrived() {
   int Commands = 0;
+  if (!FEndpoint) return 0;
   // A few at a time, in one system call each: the last call of a poll usually finds fewer than
   // it asked for, which says that none is left without asking again.
   constexpr size_t Batch = 8;
@@ -77,7 +82,7 @@ int TBobSimulator::HandleArrived() {
   std::array<sockaddr_in, Batch> From{};
   for (int Taken = 0; Taken < MaxDatagramsPerPoll;) {
     const size_t Asked = std::min<size_t>(Batch, static_cast<size_t>(MaxDatagramsPerPoll - Taken));
-    const size_t Got = FEndpoint.ReceiveMany(Buffers.data(), ReceiveCapacity, Asked, Sizes.data(), From.data());
+    const size_t Got = FEndpoint->ReceiveMany(Buffers.data(), ReceiveCapacity, Asked, Sizes.data(), From.data());
     for (size_t K = 0; K < Got; ++K) {
       const uint64_t Before = FCounts.Commands;
       // Sizes[K] may exceed the buffer: never a command.
@@ -97,7 +102,7 @@ void TBobSimulator::SendDueReplies() {
   auto Due =
       std::stable_partition(FDelayed.begin(), FDelayed.end(), [&](const TDelayedReply& R) { return R.Due <= Time; });
   for (auto R = FDelayed.begin(); R != Due; ++R) {
-    FEndpoint.SendTo(R->Bytes.data(), R->Bytes.size(), R->To);
+    if (FEndpoint) FEndpoint->SendTo(R->Bytes.data(), R->Bytes.size(), R->To);
     ++FCounts.Replies;
   }
   FDelayed.erase(FDelayed.begin(), Due);
@@ -112,12 +117,12 @@ int TBobSimulator::Poll(std::chrono::milliseconds Timeout) {
     Commands += HandleArrived();
     if (Commands > 0) break;
     const auto Real = steady_clock::now();
-    if (Real >= Deadline || !FEndpoint.IsOpen()) break;
+    if (Real >= Deadline || !IsBound()) break;
     auto Wait = duration_cast<milliseconds>(Deadline - Real) + milliseconds(1);
     for (const TDelayedReply& R : FDelayed) {
       Wait = std::min(Wait, std::max(milliseconds(0), duration_cast<milliseconds>(R.Due - Now()) + milliseconds(1)));
     }
-    FEndpoint.Wait(static_cast<int>(std::min<int64_t>(Wait.count(), 1000)));
+    FEndpoint->Wait(static_cast<int>(std::min<int64_t>(Wait.count(), 1000)));
   }
   SendDueReplies();
   FollowWallClock();

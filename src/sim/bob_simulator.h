@@ -9,13 +9,14 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "sim/bob_controller.h"
+#include "sim/datagram_endpoint.h"
 #include "sim/fault_injector.h"
 #include "sim/fault_plan.h"
-#include "sim/udp_endpoint.h"
 
 struct TBobSimulatorOptions {
   TBobControllerOptions Controller;
@@ -42,8 +43,10 @@ class TBobSimulator {
   // (a host that is not a numeric IPv4 address or "localhost", a refused non-loopback address,
   // a port in use).
   bool Bind(const std::string& Host, uint16_t Port, std::string* Error = nullptr);
-  uint16_t Port() const { return FEndpoint.Port(); }
-  bool IsBound() const { return FEndpoint.IsOpen(); }
+  // Takes its datagrams from Endpoint instead of a socket (see in_process_link.h).
+  void Attach(std::unique_ptr<TDatagramEndpoint> Endpoint) { FEndpoint = std::move(Endpoint); }
+  uint16_t Port() const { return FEndpoint ? FEndpoint->Port() : 0; }
+  bool IsBound() const { return FEndpoint && FEndpoint->IsOpen(); }
 
   // Waits up to Timeout for datagrams, handles all that have arrived and sends the delayed
   // replies that are due. Returns the number of commands handled.
@@ -74,7 +77,7 @@ class TBobSimulator {
   TBobSimulatorOptions FOptions;
   TBobController FController;
   TFaultInjector FFaults;
-  TUdpEndpoint FEndpoint;
+  std::unique_ptr<TDatagramEndpoint> FEndpoint;
   TBobSimulatorCounts FCounts;
   std::vector<TDelayedReply> FDelayed;
   std::chrono::steady_clock::time_point FStart;

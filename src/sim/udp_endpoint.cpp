@@ -53,7 +53,7 @@ void TUdpEndpoint::Close() {
   FPort = 0;
 }
 
-bool TUdpEndpoint::Wait(int TimeoutMs) const {
+bool TUdpEndpoint::Wait(int TimeoutMs) {
   if (FSocket < 0) return false;
   pollfd P{FSocket, POLLIN, 0};
   int Result;
@@ -75,8 +75,7 @@ bool TUdpEndpoint::Receive(uint8_t* Buffer, size_t Capacity, size_t& Size, socka
   return true;
 }
 
-size_t TUdpEndpoint::ReceiveMany(uint8_t* Buffers, size_t Capacity, size_t Count, size_t* Sizes,
-                                 sockaddr_in* From) const {
+size_t TUdpEndpoint::ReceiveMany(uint8_t* Buffers, size_t Capacity, size_t Count, size_t* Sizes, sockaddr_in* From) {
   if (FSocket < 0 || Count == 0) return 0;
   constexpr size_t Most = 64;
   Count = std::min(Count, Most);
@@ -99,7 +98,7 @@ size_t TUdpEndpoint::ReceiveMany(uint8_t* Buffers, size_t Capacity, size_t Count
   return static_cast<size_t>(Result);
 }
 
-void TUdpEndpoint::SendTo(const uint8_t* Bytes, size_t Size, const sockaddr_in& To) const {
+void TUdpEndpoint::SendTo(const uint8_t* Bytes, size_t Size, const sockaddr_in& To) {
   if (FSocket < 0) return;
   // A reply that cannot leave is lost, as on the wire.
   (void)::sendto(FSocket, Bytes, Size, 0, reinterpret_cast<const sockaddr*>(&To), sizeof(To));

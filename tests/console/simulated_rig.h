@@ -1,7 +1,7 @@
 #pragma once
-// The whole console against the bob controller simulator on 127.0.0.1, on simulated time as
-// fast as the exchanges allow: the console's own timers, clock, logs and link, and a simulated
-// pendulum answering each command in lockstep.
+// The whole console against the bob controller simulator, on simulated time as fast as the
+// exchanges allow: the console's own timers, clock, logs and link, and a simulated pendulum
+// answering each command in lockstep; the datagrams go through the process, not the kernel.
 
 #include <cmath>
 #include <fstream>
@@ -14,6 +14,7 @@
 #include "console/timer_schedule.h"
 #include "console_rig.h"
 #include "sim/bob_simulator.h"
+#include "sim/in_process_link.h"
 
 struct TSimulatedRun {
   // Pendulum and faults of the simulator, and the rms noise of its position sensors in counts (0:
@@ -28,8 +29,7 @@ struct TSimulatedRun {
     S.Faults = Faults;
     S.Seed = Seed;
     Simulator = std::make_unique<TBobSimulator>(S);
-    std::string Error;
-    if (!Simulator->Bind("127.0.0.1", 0, &Error)) throw std::runtime_error(Error);
+    Simulator->Attach(Link.ControllerEnd());
     WriteParameterFile();
     Console.FormCreate(Dir.Str(), "127.0.0.1", std::to_string(Simulator->Port()));
     Schedule.AfterSend = [this] {
@@ -79,8 +79,9 @@ struct TSimulatedRun {
     EnsureApplication();
     return std::make_unique<TQtCanvas>(MainWindowClientWidth, MainWindowClientHeight, clSkyBlue);
   }();
-  TPosixUdpPortFactory Ports;
-  TConsole Console{*CanvasOwner, Clock, Ports, {.ReceiveTimeOutMs = 0}};  // the simulator has answered before the tick
+  TInProcessLink Link;
+  TConsole Console{
+      *CanvasOwner, Clock, Link.ConsolePorts(), {.ReceiveTimeOutMs = 0}};  // the simulator has answered before the tick
   TTimerSchedule Schedule{Console, Clock};
   std::unique_ptr<TBobSimulator> Simulator;
   // The sequence numbers of the reports the console accepted, in order.

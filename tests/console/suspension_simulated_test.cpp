@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "analysis/suspension_fit.h"
+#include "sim/in_process_link.h"
 #include "simulated_rig.h"
 
 namespace {
@@ -57,8 +58,7 @@ struct TFlawedRun {
     P.RingTimeSeconds = Flaws.RingTimeSeconds;
     P.ExpansionPpmPerK = Flaws.ExpansionPpmPerK;
     Simulator = std::make_unique<TBobSimulator>(S);
-    std::string Error;
-    if (!Simulator->Bind("127.0.0.1", 0, &Error)) throw std::runtime_error(Error);
+    Simulator->Attach(Link.ControllerEnd());
     Console.FormCreate(Dir.Str(), "127.0.0.1", std::to_string(Simulator->Port()));
     Console.SwingListeners().Join([this] {
       if (Console.SwingRecorder().HaveRow()) Rows.push_back(Console.SwingRecorder().LastRow());
@@ -74,8 +74,8 @@ struct TFlawedRun {
   TTempDir Dir;
   TSimulatedClock Clock{1767225600000};  // 2026-01-01 00:00:00 UTC
   TQtCanvas Canvas{MainWindowClientWidth, MainWindowClientHeight, clSkyBlue};
-  TPosixUdpPortFactory Ports;
-  TConsole Console{Canvas, Clock, Ports, {.ReceiveTimeOutMs = 0, .UseDemoParameters = true}};
+  TInProcessLink Link;
+  TConsole Console{Canvas, Clock, Link.ConsolePorts(), {.ReceiveTimeOutMs = 0, .UseDemoParameters = true}};
   TTimerSchedule Schedule{Console, Clock};
   std::unique_ptr<TBobSimulator> Simulator;
   std::vector<TSwingRow> Rows;

@@ -15,6 +15,7 @@
 #include "console/timer_schedule.h"
 #include "console_rig.h"
 #include "sim/bob_simulator.h"
+#include "sim/in_process_link.h"
 #include "sim/pendulum_orbit.h"
 
 // One simulated pendulum: the site, the start, its flaws, whether it is driven, the noise of its
@@ -43,7 +44,7 @@ struct TVerdictRun {
   explicit TVerdictRun(const TVerdictPendulum& P)
       : Console{Canvas,
                 Clock,
-                Ports,
+                Link.ConsolePorts(),
                 {.ReceiveTimeOutMs = 0,
                  .UseDemoParameters = true,
                  .TickMicroseconds = P.TickMicroseconds,
@@ -64,8 +65,7 @@ struct TVerdictRun {
     S.Controller.Pendulum.AnisotropyPpm = P.AnisotropyPpm;
     S.Controller.Pendulum.AnisotropyAzimuthDeg = P.StiffAxisDeg;
     Simulator = std::make_unique<TBobSimulator>(S);
-    std::string Error;
-    if (!Simulator->Bind("127.0.0.1", 0, &Error)) throw std::runtime_error(Error);
+    Simulator->Attach(Link.ControllerEnd());
     Console.FormCreate(Dir.Str(), "127.0.0.1", std::to_string(Simulator->Port()));
     Console.SwingListeners().Join([this] {
       if (!Console.SwingRecorder().HaveRow()) return;
@@ -102,7 +102,7 @@ struct TVerdictRun {
   TTempDir Dir;
   TSimulatedClock Clock{1767225600000};  // 2026-01-01 00:00:00 UTC
   TQtCanvas Canvas{MainWindowClientWidth, MainWindowClientHeight, clSkyBlue};
-  TPosixUdpPortFactory Ports;
+  TInProcessLink Link;
   TConsole Console;
   TTimerSchedule Schedule{Console, Clock};
   std::unique_ptr<TBobSimulator> Simulator;

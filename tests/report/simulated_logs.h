@@ -14,6 +14,7 @@
 #include "console/simulated_clock.h"
 #include "console/timer_schedule.h"
 #include "sim/bob_simulator.h"
+#include "sim/in_process_link.h"
 
 // Milliseconds since the epoch of a local time of this machine's zone.
 inline int64_t LocalEpochMs(int Year, int Month, int Day, int Hour, int Minute) {
@@ -37,8 +38,7 @@ class TSimulatedLogs {
     S.Controller.Pendulum.AzimuthDeg = 30;
     S.Lockstep = true;
     Simulator = std::make_unique<TBobSimulator>(S);
-    std::string Error;
-    if (!Simulator->Bind("127.0.0.1", 0, &Error)) throw std::runtime_error(Error);
+    Simulator->Attach(Link.ControllerEnd());
     // The drive timed from the capacitive centre pass, so that every swing is measured and logged.
     std::filesystem::create_directories(LogFolder());
     std::ofstream(LogFolder() + "Parameters.txt")
@@ -51,8 +51,8 @@ class TSimulatedLogs {
   void Session(int64_t StartEpochMs, double Seconds) {
     TSimulatedClock Clock(StartEpochMs);
     TQtCanvas Canvas(MainWindowClientWidth, MainWindowClientHeight, clSkyBlue);
-    TPosixUdpPortFactory Ports;
-    TConsole Console(Canvas, Clock, Ports, {.ReceiveTimeOutMs = 0});  // the simulator has answered before the tick
+    TConsole Console(Canvas, Clock, Link.ConsolePorts(),
+                     {.ReceiveTimeOutMs = 0});  // the simulator has answered before the tick
     Console.OnError = [](const std::string& Message) { ADD_FAILURE() << "console error: " << Message; };
     Console.FormCreate(Dir.Str(), "127.0.0.1", std::to_string(Simulator->Port()));
     TTimerSchedule Schedule(Console, Clock);
@@ -68,5 +68,6 @@ class TSimulatedLogs {
   std::string LogFolder() const { return Dir.Str() + "LogFiles/"; }
 
   TTempDir Dir;
+  TInProcessLink Link;
   std::unique_ptr<TBobSimulator> Simulator;
 };

@@ -15,6 +15,7 @@
 #include "console/simulated_clock.h"
 #include "console/timer_schedule.h"
 #include "sim/bob_simulator.h"
+#include "sim/in_process_link.h"
 #include "sim/pendulum_orbit.h"
 
 struct TTwinPendulum {
@@ -54,8 +55,7 @@ class TTwinLogs {
     Truth = S.Controller;
     Truth.DriveAccelPerCurrent = DefaultDriveAccelPerCurrent(P.PeriodS);  // the controller's for the period
     Simulator = std::make_unique<TBobSimulator>(S);
-    std::string Error;
-    if (!Simulator->Bind("127.0.0.1", 0, &Error)) throw std::runtime_error(Error);
+    Simulator->Attach(Link.ControllerEnd());
     Console.OnError = [](const std::string& Message) { ADD_FAILURE() << "console error: " << Message; };
     Console.FormCreate(Dir.Str(), "127.0.0.1", std::to_string(Simulator->Port()));
     std::ofstream(LogFolder() + "Site.txt") << "Latitude_deg=" << P.LatitudeDeg << "\n";
@@ -89,9 +89,11 @@ class TTwinLogs {
   TTempDir Dir;
   TSimulatedClock Clock;
   TQtCanvas Canvas{MainWindowClientWidth, MainWindowClientHeight, clSkyBlue};
-  TPosixUdpPortFactory Ports;
-  TConsole Console{
-      Canvas, Clock, Ports, {.ReceiveTimeOutMs = 0, .UseDemoParameters = true, .ExpectedPeriodS = Pendulum.PeriodS}};
+  TInProcessLink Link;
+  TConsole Console{Canvas,
+                   Clock,
+                   Link.ConsolePorts(),
+                   {.ReceiveTimeOutMs = 0, .UseDemoParameters = true, .ExpectedPeriodS = Pendulum.PeriodS}};
   TTimerSchedule Schedule{Console, Clock};
   std::unique_ptr<TBobSimulator> Simulator;
   std::vector<TTrueOrbit> Orbits;
