@@ -25,6 +25,7 @@ struct TSimulatedRun {
     TBobSimulatorOptions S;
     S.Controller.Pendulum = Pendulum;
     S.Controller.SensorNoiseCounts = SensorNoiseCounts;
+    S.Controller.StepTicks = 50;  // the 5 ms steps of the console program's own simulated runs
     S.Lockstep = true;
     S.Faults = Faults;
     S.Seed = Seed;
