@@ -33,15 +33,25 @@ QByteArray RandomCredentialKey() {
 bool PasswordMatchesHash(const std::string& Password, const std::string& Hash) {
   auto Data = std::make_unique<crypt_data>();
   std::memset(Data.get(), 0, sizeof(crypt_data));
+  // crypt reads a C string: a password with a NUL byte would be checked only up to it. It costs
+  // the same bcrypt all the same, and is wrong.
+  const bool WholePassword = Password.find('\0') == std::string::npos;
   const char* Result = crypt_r(Password.c_str(), Hash.c_str(), Data.get());
   // A failure is a string starting with '*' (or null): never equal to a valid hash.
-  if (Result == nullptr || Result[0] == '*') return false;
+  if (Result == nullptr || Result[0] == '*' || !WholePassword) return false;
   return SameBytes(QByteArray(Result), QByteArray::fromStdString(Hash));
 }
 
 TBasicAuth::TBasicAuth(const TServeSecurity& Security) : FSecurity(Security), FKey(RandomCredentialKey()) {}
 
 TBasicAuth::TVerdict TBasicAuth::Check(const QByteArray& AuthorizationField, TTokenBucket* Budget) {
+  TPendingCheck Pending;
+  const TVerdict Verdict = Screen(AuthorizationField, Budget, Pending);
+  return Verdict == TVerdict::CheckNeeded ? Conclude(Pending, RunCheck(Pending)) : Verdict;
+}
+
+TBasicAuth::TVerdict TBasicAuth::Screen(const QByteArray& AuthorizationField, TTokenBucket* Budget,
+                                        TPendingCheck& Pending) {
   if (!Required()) return TVerdict::Allowed;
   const QByteArray Field = AuthorizationField.trimmed();
   if (Field.isEmpty()) return TVerdict::Refused;
@@ -72,10 +82,18 @@ TBasicAuth::TVerdict TBasicAuth::Check(const QByteArray& AuthorizationField, TTo
   if (Remembered && Known) return TVerdict::Allowed;
 
   if (Budget != nullptr && !Budget->Take(SteadyNowMs())) return TVerdict::NotChecked;
+  Pending = {Password.toStdString(), Hash, Digest, Known};
+  return TVerdict::CheckNeeded;
+}
+
+bool TBasicAuth::RunCheck(const TPendingCheck& Pending) {
   // The same work for an unknown user, an unreadable field and a wrong password.
-  const bool Right = PasswordMatchesHash(Password.toStdString(), Hash) && Known;
-  if (!Right) return TVerdict::Refused;
-  FRecentlyRight.push_back(Digest);
+  return PasswordMatchesHash(Pending.Password, Pending.Hash) && Pending.Known;
+}
+
+TBasicAuth::TVerdict TBasicAuth::Conclude(const TPendingCheck& Pending, bool Matched) {
+  if (!Matched) return TVerdict::Refused;
+  FRecentlyRight.push_back(Pending.Digest);
   if (FRecentlyRight.size() > RememberedCredentials) FRecentlyRight.pop_front();
   return TVerdict::Allowed;
 }

@@ -18,13 +18,17 @@
 // With a TServeSecurity it speaks TLS only and asks every request for a user and password;
 // credentials not yet found right get at most PasswordChecksPerSecond bcrypt checks (after a
 // burst of PasswordCheckBurst) in all, beyond that "429" with "Retry-After" and no check, and a
-// refusal ("401" or "429") closes the connection.
+// refusal ("401" or "429") closes the connection. The bcrypt checks run on a worker thread, at
+// most MaxWaitingPasswordChecks queued or running ("429" beyond), so the serving thread goes on
+// with everyone else, remembered credentials included. A TLS handshake the client has begun is
+// work under way, never taken for silence, within HandshakeTimeoutMs.
 
 #include <QTcpServer>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +45,8 @@ struct TServeLimits {
   int GiveWayAfterMs = 20;
   double PasswordChecksPerSecond = 2;
   double PasswordCheckBurst = 6;
+  int MaxWaitingPasswordChecks = 6;
+  int HandshakeTimeoutMs = 10'000;
   // TLS and users, from the web configuration file; null serves in clear and openly.
   std::shared_ptr<const TServeSecurity> Security;
 };
@@ -50,6 +56,7 @@ using THttpHandler = std::function<THttpAnswer(const THttpRequestHead&)>;
 class TServedConnection;
 class TBasicAuth;
 class TTokenBucket;
+class QThreadPool;
 class QTimer;
 
 class TBoundedTcpServer : public QTcpServer {
@@ -72,7 +79,11 @@ class TBoundedTcpServer : public QTcpServer {
 
  private:
   friend class TServedConnection;
-  THttpAnswer Answer(const THttpRequestHead& Head);
+  // The answer to Head, or none while its password is checked on the worker; Connection's
+  // CheckDone then gets it.
+  std::optional<THttpAnswer> AnswerOrCheck(const THttpRequestHead& Head, TServedConnection* Connection);
+  // The answer of the handler to a request that passed the checks.
+  THttpAnswer Handled(const THttpRequestHead& Head);
   bool OthersWait() const { return QTcpServer::hasPendingConnections(); }
   bool AtCapacity() const { return static_cast<int>(FServed.size()) >= FLimits.MaxConnections - 1; }
   void Gone(TServedConnection* Connection);
@@ -84,6 +95,8 @@ class TBoundedTcpServer : public QTcpServer {
   THttpHandler FHandler;
   std::unique_ptr<TBasicAuth> FAuth;
   std::unique_ptr<TTokenBucket> FPasswordChecks;
+  std::unique_ptr<QThreadPool> FCheckWorker;
+  int FChecksWaiting = 0;
   std::vector<TServedConnection*> FServed;
   std::unordered_map<QTcpSocket*, TServedConnection*> FConnectionOf;
   QTimer* FSweep;

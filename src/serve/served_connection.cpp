@@ -5,6 +5,7 @@
 
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <optional>
 
 #include "serve/bounded_tcp_server.h"
 #include "serve/serve_snapshot.h"
@@ -27,6 +28,22 @@ TServedConnection::TServedConnection(TBoundedTcpServer& Server, QTcpSocket& Sock
     if (FState != TState::Gone && FSocket.bytesToWrite() == 0 && FSocket.bytesAvailable() > 0) Arrived();
   });
   connect(&FSocket, &QTcpSocket::disconnected, this, &TServedConnection::Finish);
+  if (auto* Tls = qobject_cast<QSslSocket*>(&FSocket)) {
+    // The server's flight goes out only after the client's hello: from then on the handshake is
+    // under way. Once it is done, the first request's time begins.
+    connect(Tls, &QSslSocket::encryptedBytesWritten, this, [this, Tls] {
+      if (!Tls->isEncrypted()) FHandshakeBegun = true;
+    });
+    connect(Tls, &QSslSocket::encrypted, this, [this] {
+      if (FState == TState::Waiting || FState == TState::Reading) FPhaseStartMs = SteadyNowMs();
+    });
+  }
+}
+
+bool TServedConnection::HandshakeUnderWay() const {
+  const auto* Tls = qobject_cast<const QSslSocket*>(&FSocket);
+  return Tls != nullptr && FHandshakeBegun && !Tls->isEncrypted() && FState != TState::Closing &&
+         FState != TState::Gone;
 }
 
 bool TServedConnection::HasUnreadBytes() const {
@@ -44,6 +61,8 @@ void TServedConnection::StartServing() {
 }
 
 void TServedConnection::Arrived() {
+  // Before the handshake, what a TLS client sent is its hello, never a request.
+  if (const auto* Tls = qobject_cast<const QSslSocket*>(&FSocket); Tls != nullptr && !Tls->isEncrypted()) return;
   if (FState == TState::Closing) {
     // What a closing client still sends is read away, within bounds: one that keeps streaming
     // is cut off.
@@ -102,6 +121,13 @@ bool TServedConnection::Consume(const char* Bytes, qsizetype Size, qsizetype& Us
     }
     if (FLineLength > 0) {
       FLineLength = 0;
+      // A request line without an HTTP version (the old one-line form, or none at all) can
+      // never begin a head: it is refused now, not after the head's time.
+      if (!FRequestLineDone && !FHead.contains(" HTTP/")) {
+        Refuse(400, "The request line names no HTTP version.\r\n");
+        return false;
+      }
+      FRequestLineDone = true;
       continue;
     }
     return true;  // the empty line
@@ -115,6 +141,7 @@ void TServedConnection::HeadComplete() {
   FHead.clear();
   FLeading = 0;
   FLineLength = 0;
+  FRequestLineDone = false;
   FPhaseStartMs = SteadyNowMs();
   ++FRequests;
   switch (Status) {
@@ -130,13 +157,37 @@ void TServedConnection::HeadComplete() {
   if (Head.BodyLength > FServer.FLimits.MaxHeadBytes)
     return Refuse(413, "This server takes no request bodies here.\r\n");
   FBodyLeft = Head.BodyLength;
-  const THttpAnswer Answer = FServer.Answer(Head);
+  std::optional<THttpAnswer> Answer = FServer.AnswerOrCheck(Head, this);
+  if (!Answer) {
+    // The password is checked on the server's worker: CheckDone answers.
+    FState = TState::Checking;
+    FChecked = Head;
+    return;
+  }
+  Reply(Head, *Answer);
+}
+
+void TServedConnection::CheckDone(const THttpAnswer& Answer) {
+  if (FState != TState::Checking) return;
+  FState = TState::Reading;
+  FPhaseStartMs = SteadyNowMs();
+  Reply(FChecked, Answer);
+  FChecked = {};
+  // What the client sent meanwhile is read now.
+  if (FState == TState::Reading && FSocket.bytesAvailable() > 0)
+    QMetaObject::invokeMethod(this, &TServedConnection::Arrived, Qt::QueuedConnection);
+}
+
+void TServedConnection::Reply(const THttpRequestHead& Head, const THttpAnswer& Answer) {
   // A kept-alive connection gives way to a waiting client after its answer; a refused user or
   // password ends it, so a client guessing pays a new connection for each guess.
   const bool Refused = Answer.Status == 401 || Answer.Status == 429;
   const bool Close = !Head.KeepAlive() || Refused || (FServer.AtCapacity() && FServer.OthersWait());
+  // Closing before the answer leaves: writing it may read on at once (a flush signals), and
+  // nothing after a closing answer is a request.
+  if (Close) BeginClosing();
   Send(FormatHttpAnswer(Answer, Head.Method == "HEAD", Close, !Close && Head.Minor == 0));
-  if (Close) BeginClose();
+  if (Close) ShutWriteSideWhenSent();
 }
 
 void TServedConnection::Refuse(int Status, const char* Text) {
@@ -145,8 +196,9 @@ void TServedConnection::Refuse(int Status, const char* Text) {
   THttpAnswer A;
   A.Status = Status;
   A.Body = Text;
+  BeginClosing();
   Send(FormatHttpAnswer(A, false, true));
-  BeginClose();
+  ShutWriteSideWhenSent();
 }
 
 void TServedConnection::Send(const QByteArray& Bytes) {
@@ -158,11 +210,10 @@ void TServedConnection::Send(const QByteArray& Bytes) {
   FSocket.flush();
 }
 
-void TServedConnection::BeginClose() {
-  if (FState == TState::Gone) return;
+void TServedConnection::BeginClosing() {
+  if (FState == TState::Gone || FState == TState::Closing) return;
   FState = TState::Closing;
   FPhaseStartMs = SteadyNowMs();
-  ShutWriteSideWhenSent();
 }
 
 // The write side is shut once the answer is out, and what the client still sends is read away,
@@ -182,6 +233,11 @@ void TServedConnection::ShutWriteSideWhenSent() {
 
 void TServedConnection::TimedOut() {
   if (FState == TState::Closing) return Abort();
+  if (FState == TState::Checking) return;  // the wait is the server's, not the client's
+  if (HandshakeUnderWay()) {
+    ++FServer.FClosedByBounds;
+    return Abort();  // no TLS goodbye for a handshake that never ended
+  }
   if (FState != TState::Reading) return;
   if (RequestUnderWay()) return Refuse(408, "The request head came too slowly.\r\n");
   ++FServer.FClosedByBounds;

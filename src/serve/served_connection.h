@@ -1,11 +1,16 @@
 #pragma once
 // One client connection of the bounded server: reads request heads in bounded portions, hands
 // each complete one to the server for its answer, skips a small body, and closes gracefully
-// (the answer written, then the write side shut and the rest read away).
+// (the answer written, then the write side shut and the rest read away). After an answer that
+// closes, nothing more of the client is read as a request. While its password is checked on the
+// server's worker, the connection reads nothing and waits for the answer without holding anyone.
 
 #include <QByteArray>
 #include <QObject>
 #include <cstdint>
+
+#include "serve/http_answer.h"
+#include "serve/http_request_head.h"
 
 class QTcpSocket;
 class TBoundedTcpServer;
@@ -18,10 +23,16 @@ class TServedConnection : public QObject {
   void StartServing();
   QTcpSocket& Socket() const { return FSocket; }
 
-  enum class TState { Waiting, Reading, Closing, Gone };
+  // Checking: a request's answer waits for the password check on the server's worker.
+  enum class TState { Waiting, Reading, Checking, Closing, Gone };
   TState State() const { return FState; }
   // Bytes of a head (or a body) under way: a request has begun and not been answered.
-  bool RequestUnderWay() const { return FLeading > 0 || !FHead.isEmpty() || FBodyLeft > 0; }
+  bool RequestUnderWay() const {
+    return FLeading > 0 || !FHead.isEmpty() || FBodyLeft > 0 || FState == TState::Checking;
+  }
+  // A TLS handshake the client has begun (the server has answered its hello) and not finished:
+  // work under way, not silence.
+  bool HandshakeUnderWay() const;
   int64_t Requests() const { return FRequests; }
   // Bytes the client sent that are not yet read into a head: in the socket's buffer, or still in
   // the kernel's while the server's thread was busy. Such a client is not silent.
@@ -35,14 +46,17 @@ class TServedConnection : public QObject {
   void GiveWay();
   // Ends it at once (a close that lingered too long, a server going down).
   void Abort();
+  // The answer to the request whose password was being checked.
+  void CheckDone(const THttpAnswer& Answer);
 
  private:
   void Arrived();
   bool Consume(const char* Bytes, qsizetype Size, qsizetype& Used);
   void HeadComplete();
+  void Reply(const THttpRequestHead& Head, const THttpAnswer& Answer);
   void Refuse(int Status, const char* Text);
   void Send(const QByteArray& Bytes);
-  void BeginClose();
+  void BeginClosing();
   void ShutWriteSideWhenSent();
   void Finish();
 
@@ -52,6 +66,9 @@ class TServedConnection : public QObject {
   QByteArray FHead;
   int64_t FLeading = 0;  // empty-line bytes before the request line
   int FLineLength = 0;
+  bool FRequestLineDone = false;
+  bool FHandshakeBegun = false;
+  THttpRequestHead FChecked;  // the request whose password is being checked
   int64_t FBodyLeft = 0;
   int64_t FRequests = 0;
   int64_t FPhaseStartMs = 0;
