@@ -183,8 +183,9 @@ void TBoundedTcpServer::GiveWayIfWaiting() {
     if (C->State() == TServedConnection::TState::Checking || C->HandshakeUnderWay()) continue;
     const bool Closing = C->State() == TServedConnection::TState::Closing;
     const int64_t Age = Now - C->PhaseStartMs();
-    if (!Closing && Age < FLimits.GiveWayAfterMs) {
-      Soonest = std::min(Soonest, FLimits.GiveWayAfterMs - Age);
+    const int64_t Grace = C->SentNothing() ? FLimits.SilentGiveWayAfterMs : FLimits.GiveWayAfterMs;
+    if (!Closing && Age < Grace) {
+      Soonest = std::min(Soonest, Grace - Age);
       continue;
     }
     // What a client sent while this thread was busy is read before it may be taken for silence:

@@ -3,7 +3,8 @@
 // - at most MaxConnections connections open at a time: MaxConnections - 1 being served and one
 //   accepted and waiting its turn; further clients wait in the kernel's listen queue;
 // - slots are shared: while a client waits, a served connection without a request under way
-//   (idle between requests, or a head still coming after GiveWayAfterMs) gives way, the next
+//   (idle between requests, or a head still coming, after GiveWayAfterMs; one that has sent
+//   nothing at all after SilentGiveWayAfterMs) gives way, the newest silent one first, the next
 //   answer of a kept-alive connection says "Connection: close", and at capacity an idle
 //   kept-alive connection is closed after IdleAtCapacityMs; a connection whose client's bytes
 //   wait unread (the thread was busy) is read first, never cut off as silent;
@@ -43,6 +44,9 @@ struct TServeLimits {
   int64_t MaxUnsentBytes = 1024 * 1024;
   int IdleAtCapacityMs = 1'000;
   int GiveWayAfterMs = 20;
+  // A connection that has sent nothing at all gives way sooner: a client's first bytes follow its
+  // connection at once, over any line, so a crowd of idle ones turns over quickly.
+  int SilentGiveWayAfterMs = 5;
   double PasswordChecksPerSecond = 2;
   double PasswordCheckBurst = 6;
   int MaxWaitingPasswordChecks = 6;

@@ -40,6 +40,10 @@ TServedConnection::TServedConnection(TBoundedTcpServer& Server, QTcpSocket& Sock
   }
 }
 
+bool TServedConnection::SentNothing() const {
+  return FRequests == 0 && !RequestUnderWay() && !FHandshakeBegun && FSocket.bytesAvailable() == 0;
+}
+
 bool TServedConnection::HandshakeUnderWay() const {
   const auto* Tls = qobject_cast<const QSslSocket*>(&FSocket);
   return Tls != nullptr && FHandshakeBegun && !Tls->isEncrypted() && FState != TState::Closing &&

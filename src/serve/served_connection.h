@@ -30,6 +30,8 @@ class TServedConnection : public QObject {
   bool RequestUnderWay() const {
     return FLeading > 0 || !FHead.isEmpty() || FBodyLeft > 0 || FState == TState::Checking;
   }
+  // Nothing at all has come from the client yet: no request, no byte of one, no TLS hello.
+  bool SentNothing() const;
   // A TLS handshake the client has begun (the server has answered its hello) and not finished:
   // work under way, not silence.
   bool HandshakeUnderWay() const;
