@@ -2,7 +2,8 @@
 // One HTTP/1.x request head as RFC 9112 reads it: the request line (method, target, version) and
 // the header fields, checked strictly enough that every request gets exactly one fitting answer:
 // an unreadable request line or field 400, a version other than 1.0 and 1.1 505, HTTP/1.1
-// without exactly one Host 400, a body of unknown length 400 (or 413 when chunked: nothing here
+// without exactly one Host 400, a second Host or a Host that is not uri-host[:port] 400, a
+// second Authorization 400, a body of unknown length 400 (or 413 when chunked: nothing here
 // takes a body).
 
 #include <QByteArray>

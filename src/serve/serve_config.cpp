@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSslCertificate>
+#include <QSslCipher>
 #include <QSslKey>
 #include <QSslSocket>
 #include <fstream>
@@ -88,6 +89,25 @@ void LoadTls(const YAML::Node& Tls, const QString& Folder, TServeSecurity& S) {
   const int Min = Version(Text(Tls, "min_version")), Max = Version(Text(Tls, "max_version"));
   if (Max != 0 && Max < Min) throw TConfigError{"tls_server_config: max_version is below min_version"};
   C.setProtocol(Min == 13 ? QSsl::TlsV1_3OrLater : Max == 12 ? QSsl::TlsV1_2 : QSsl::TlsV1_2OrLater);
+  // TLS 1.2 with forward-secret AEAD suites only, as the exporters by default: ECDHE with AES-GCM
+  // or ChaCha20-Poly1305; no static RSA key exchange, no DHE, no CBC. TLS 1.3's suites, all of
+  // them AEAD and forward-secret, stay as they are: every one the backend offers.
+  QList<QSslCipher> Suites;
+  for (const QSslCipher& Suite : QSslConfiguration::supportedCiphers())
+    if (Suite.protocol() == QSsl::TlsV1_3) Suites << Suite;
+  bool Tls12 = false;
+  for (const char* Name :
+       {"ECDHE-ECDSA-AES128-GCM-SHA256", "ECDHE-RSA-AES128-GCM-SHA256", "ECDHE-ECDSA-AES256-GCM-SHA384",
+        "ECDHE-RSA-AES256-GCM-SHA384", "ECDHE-ECDSA-CHACHA20-POLY1305", "ECDHE-RSA-CHACHA20-POLY1305"}) {
+    if (const QSslCipher Suite(QString::fromLatin1(Name)); !Suite.isNull()) {
+      Suites << Suite;
+      Tls12 = true;
+    }
+  }
+  // OpenSSL takes no list without a suite below TLS 1.3, whatever the versions allowed.
+  if (!Tls12)
+    throw TConfigError{"TLS is not available: the TLS library offers no ECDHE suite with AES-GCM or ChaCha20"};
+  C.setCiphers(Suites);
 
   const std::string CaFile = Text(Tls, "client_ca_file");
   const std::string AuthType = Text(Tls, "client_auth_type");
