@@ -79,5 +79,16 @@ std::string FormatRounded(double Value, int Width) {
 
 std::string FormatFixed(double Value, int Width, int Decimals) {
   if (!std::isfinite(Value)) return NonFinite(Value, Width);
+  // to_chars writes exactly what printf's "%.*f" writes in the C locale, without its cost.
+  char Digits[64];
+  if (Decimals >= 0 && Decimals <= 20 && std::fabs(Value) < 1e20) {
+    const auto Result = std::to_chars(Digits, Digits + sizeof Digits, Value, std::chars_format::fixed, Decimals);
+    if (Result.ec == std::errc()) {
+      const size_t Length = static_cast<size_t>(Result.ptr - Digits);
+      std::string Text(Width > 0 && static_cast<size_t>(Width) > Length ? static_cast<size_t>(Width) - Length : 0, ' ');
+      Text.append(Digits, Length);
+      return Text;
+    }
+  }
   return Fmt("%*.*f", Width, Decimals, Value);
 }

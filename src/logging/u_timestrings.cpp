@@ -4,8 +4,10 @@
 
 namespace {
 
-// Two characters, right-aligned; a value below 10 gets a leading "0".
+// Two characters, right-aligned; a value below 10 gets a leading "0". Written digit by digit:
+// every exchange stamps its lines.
 std::string TwoDigits(int Value) {
+  if (Value >= 0 && Value < 100) return {static_cast<char>('0' + Value / 10), static_cast<char>('0' + Value % 10)};
   std::string S = Fmt("%2d", Value);
   if (Value < 10 && !S.empty()) S[0] = '0';
   return S;
@@ -13,6 +15,13 @@ std::string TwoDigits(int Value) {
 
 // Milliseconds right-aligned in three characters, padded with blanks.
 std::string Millis(int Value) {
+  if (Value >= 0 && Value < 1000) {
+    std::string S(3, ' ');
+    S[2] = static_cast<char>('0' + Value % 10);
+    if (Value >= 10) S[1] = static_cast<char>('0' + Value / 10 % 10);
+    if (Value >= 100) S[0] = static_cast<char>('0' + Value / 100);
+    return S;
+  }
   return Fmt("%3d", Value);
 }
 

@@ -46,7 +46,7 @@ struct TServeLimits {
   int GiveWayAfterMs = 20;
   // A connection that has sent nothing at all gives way sooner: a client's first bytes follow its
   // connection at once, over any line, so a crowd of idle ones turns over quickly.
-  int SilentGiveWayAfterMs = 5;
+  int SilentGiveWayAfterMs = 10;
   double PasswordChecksPerSecond = 2;
   double PasswordCheckBurst = 6;
   int MaxWaitingPasswordChecks = 6;

@@ -2,7 +2,10 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "logging/text_format.h"
 
@@ -23,6 +26,27 @@ TEST(TextFormat, RoundsHalvesToEvenAndSpellsNonFiniteValues) {
   EXPECT_EQ(FormatFixed(0.1, 4, 2), "0.10");
   EXPECT_EQ(FormatFixed(NAN, 8, 5), "     nan");
   EXPECT_EQ(FormatFixed(-INFINITY, 8, 5), "    -inf");
+}
+
+// Fixed decimals are what the C library's "%*.*f" writes, digit for digit, whatever the value's
+// size, sign (negative zero included), rounding (ties as the binary value lies) or width.
+TEST(TextFormat, FixedDecimalsAreThoseOfPrintf) {
+  std::vector<double> Values = {
+      0.0,  -0.0,  0.125, 0.375, 2.675, 1e-7, -1e-7, 0.5, 1.5, 2.5, -2.5, 999.9999, 123456789.987654321,
+      1e15, -1e19, 4.35,  35.0};
+  uint64_t State = 88172645463325252u;  // a fixed sequence of bit patterns: every exponent and mantissa
+  for (int K = 0; K < 20000; ++K) {
+    State ^= State << 13, State ^= State >> 7, State ^= State << 17;
+    const double Scale = std::ldexp(1.0, static_cast<int>(State % 90) - 30);
+    Values.push_back(static_cast<double>(static_cast<int64_t>(State >> 11)) / 9007199254740992.0 * Scale);
+  }
+  for (const double V : Values) {
+    for (const int Decimals : {0, 1, 2, 3, 5, 8}) {
+      char Expected[128];
+      std::snprintf(Expected, sizeof Expected, "%*.*f", 9, Decimals, V);
+      ASSERT_EQ(FormatFixed(V, 9, Decimals), Expected) << V << " " << Decimals;
+    }
+  }
 }
 
 // The desktop may hand the program a locale with a decimal comma; the logs and fields keep ".".

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -131,6 +133,19 @@ TEST(TimeStrings, LocalTimeFromEpochHandlesMillisecondsAndNegatives) {
   EXPECT_EQ(FormatDate(T) + "_" + FormatTime_HMSMS(T), "26-01-01_00:00:00~  7");
   const TLocalTime Before = LocalTimeFromEpochMs(-1);  // one millisecond before the epoch
   EXPECT_EQ(FormatDate(Before) + "_" + FormatTime_HMSMS(Before), "69-12-31_23:59:59~999");
+}
+
+// Every field of every stamp, as the C library's "%02d" and "%3d" write it.
+TEST(TimeStrings, EveryTwoDigitFieldAndEveryMillisecond) {
+  for (int V = 0; V < 1000; ++V) {
+    TLocalTime T{};
+    T.Year = 2000 + V % 100, T.Month = V % 13, T.Day = V % 32, T.Hour = V % 24, T.Minute = V % 60;
+    T.Second = V % 60, T.Millisecond = V;
+    char Expected[64];
+    std::snprintf(Expected, sizeof Expected, "%02d-%02d-%02d_%02d-%02d-%02d~%3d", T.Year % 100, T.Month, T.Day, T.Hour,
+                  T.Minute, T.Second, T.Millisecond);
+    ASSERT_EQ(FormatDate(T) + "_" + FormatTime2_HMSMS(T), Expected) << V;
+  }
 }
 
 }  // namespace

@@ -18,11 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "console/console_rig.h"
 #include "http_client.h"
 #include "promtool.h"
-#include "serve/serve.h"
-#include "serve/serve_config.h"
+#include "served_face.h"
 #include "web_files.h"
 
 namespace {
@@ -76,7 +74,9 @@ class TSlowLine {
       pollfd P{FListener, POLLIN, 0};
       if (::poll(&P, 1, 50) <= 0) continue;
       const int Client = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
-      const int Face = Connected(FFace);
+      // The face is called once the client's hello is here, as it follows a connection at once.
+      pollfd Hello{Client, POLLIN, 0};
+      const int Face = ::poll(&Hello, 1, 2000) > 0 ? Connected(FFace) : -1;
       Carry(Client, Face);
       ::close(Client);
       if (Face >= 0) ::close(Face);
@@ -145,16 +145,12 @@ class TIdleCrowd {
 
 // Served and idle, stalling in a head, silent since long, silent since a moment: newcomers are let
 // in by the silent ones first, the newest of them first, and by the one that was served last.
-TEST(Crowd, TheNewestSilentConnectionGivesWayFirst) {
+struct Crowd : ::testing::Test, TServedFace {};
+
+TEST_F(Crowd, TheNewestSilentConnectionGivesWayFirst) {
   TServeLimits Limits;
   Limits.MaxConnections = 5;  // four served, one waiting
-  TConsoleRig Rig;
-  Rig.Start();
-  Rig.TalkOn();
-  TServe Face(Rig.Console, &Rig.Canvas, Limits);
-  std::string Error;
-  ASSERT_TRUE(Face.Start("127.0.0.1", 0, Error)) << Error;
-  const uint16_t Port = Face.Port();
+  Serve(Limits);
 
   THttpConnection Served(Port);
   Served.Send("GET /metrics HTTP/1.1\r\nHost: a\r\n\r\n");
@@ -188,23 +184,14 @@ TEST(Crowd, TheNewestSilentConnectionGivesWayFirst) {
   EXPECT_TRUE(Served.ClosedWithin(500));
 }
 
-TEST(Crowd, ASlowTlsHandshakeIsNotCutOffForTheCrowd) {
+TEST_F(Crowd, ASlowTlsHandshakeIsNotCutOffForTheCrowd) {
   TWebFiles Files;
-  WriteFile(Files.Path("web.yml"), Files.Config());
-  auto Security = std::make_shared<TServeSecurity>();
-  std::string Error;
-  ASSERT_TRUE(LoadServeConfig(Files.Path("web.yml"), *Security, Error)) << Error;
   TServeLimits Limits;
-  Limits.Security = Security;
   Limits.MaxConnections = 4;
-  TConsoleRig Rig;
-  Rig.Start();
-  Rig.TalkOn();
-  TServe Face(Rig.Console, &Rig.Canvas, Limits);
-  ASSERT_TRUE(Face.Start("127.0.0.1", 0, Error)) << Error;
-
-  TIdleCrowd Crowd(Face.Port(), 8);
-  TSlowLine Line(Face.Port(), 100ms);
+  Limits.Security = Files.Security();
+  Serve(Limits);
+  TIdleCrowd Crowd(Port, 8);
+  TSlowLine Line(Port, 100ms);
   std::this_thread::sleep_for(200ms);
   for (int K = 0; K < 3; ++K) {
     SCOPED_TRACE(K);

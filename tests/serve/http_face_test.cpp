@@ -18,6 +18,7 @@
 #include "console/console_rig.h"
 #include "http_client.h"
 #include "serve/serve.h"
+#include "served_face.h"
 
 namespace {
 
@@ -31,20 +32,8 @@ std::string FileText(const std::string& Path) {
   return S.str();
 }
 
-struct HttpFace : ::testing::Test {
-  void Serve(const TServeLimits& Limits = {}) {
-    Rig.Start();
-    Rig.TalkOn();
-    Face = std::make_unique<TServe>(Rig.Console, &Rig.Canvas, Limits);
-    std::string Error;
-    ASSERT_TRUE(Face->Start("127.0.0.1", 0, Error)) << Error;
-    Port = Face->Port();
-  }
+struct HttpFace : ::testing::Test, TServedFace {
   void SetUp() override { Serve(); }
-
-  TConsoleRig Rig;
-  std::unique_ptr<TServe> Face;
-  uint16_t Port = 0;
 };
 
 struct TRouteCase {

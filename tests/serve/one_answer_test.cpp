@@ -9,11 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "console/console_rig.h"
 #include "http_client.h"
 #include "promtool.h"
-#include "serve/serve.h"
-#include "serve/serve_config.h"
+#include "served_face.h"
 #include "web_files.h"
 
 namespace {
@@ -31,21 +29,7 @@ int Answers(const std::string& Stream) {
   return Count;
 }
 
-struct OneAnswer : ::testing::Test {
-  void Serve(std::shared_ptr<const TServeSecurity> Security = nullptr) {
-    TServeLimits Limits;
-    Limits.Security = std::move(Security);
-    Rig.Start();
-    Rig.TalkOn();
-    Face = std::make_unique<TServe>(Rig.Console, &Rig.Canvas, Limits);
-    std::string Error;
-    ASSERT_TRUE(Face->Start("127.0.0.1", 0, Error)) << Error;
-    Port = Face->Port();
-  }
-  TConsoleRig Rig;
-  std::unique_ptr<TServe> Face;
-  uint16_t Port = 0;
-};
+struct OneAnswer : ::testing::Test, TServedFace {};
 
 // Each closing answer, followed in the same write by three requests that would each be answered:
 // the first answer says "Connection: close", and nothing follows it.
@@ -99,11 +83,9 @@ TEST_F(OneAnswer, ARequestLineWithoutAVersionIsRefusedAtOnce) {
 // they are and prints what comes back.
 TEST_F(OneAnswer, AGuessOverTlsEndsItsConnection) {
   TWebFiles Files;
-  WriteFile(Files.Path("web.yml"), Files.Config());
-  auto Security = std::make_shared<TServeSecurity>();
-  std::string Error;
-  ASSERT_TRUE(LoadServeConfig(Files.Path("web.yml"), *Security, Error)) << Error;
-  Serve(Security);
+  TServeLimits Limits;
+  Limits.Security = Files.Security();
+  Serve(Limits);
   const std::string Head = "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   const auto Exchange = [&](const std::string& Bytes) {
     return RunTool("openssl",

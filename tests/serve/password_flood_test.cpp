@@ -21,6 +21,7 @@
 #include "serve/serve.h"
 #include "serve/serve_config.h"
 #include "serve/token_bucket.h"
+#include "served_face.h"
 
 namespace {
 
@@ -125,16 +126,12 @@ TEST(BasicAuthRemembers, ABoundedNumber) {
   for (size_t K = 1; K < Count; ++K) EXPECT_EQ(Auth.Check(Fields[K], &Checks), TBasicAuth::TVerdict::Allowed) << K;
 }
 
-struct PasswordFlood : ::testing::Test {
+struct PasswordFlood : ::testing::Test, TServedFace {
+  // The face with the keeper as its user.
   void Serve(const TServeLimits& Base = {}) {
     TServeLimits Limits = Base;
     Limits.Security = Users.Security;
-    Rig.Start();
-    Rig.TalkOn();
-    Face = std::make_unique<TServe>(Rig.Console, &Rig.Canvas, Limits);
-    std::string Error;
-    ASSERT_TRUE(Face->Start("127.0.0.1", 0, Error)) << Error;
-    Port = Face->Port();
+    TServedFace::Serve(Limits);
   }
   // One request with the field (none if empty) on a connection of its own.
   THttpReply Get(const std::string& Credentials, const std::string& Path = "/metrics") {
@@ -147,9 +144,6 @@ struct PasswordFlood : ::testing::Test {
   }
 
   TKeeperUsers Users;
-  TConsoleRig Rig;
-  std::unique_ptr<TServe> Face;
-  uint16_t Port = 0;
 };
 
 // A wrong password, an unknown user and an unreadable field get the same refusal, which ends the

@@ -15,12 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "console/console_rig.h"
 #include "http_client.h"
 #include "promtool.h"
 #include "serve/basic_auth.h"
-#include "serve/serve.h"
 #include "serve/serve_config.h"
+#include "served_face.h"
 
 namespace {
 
@@ -69,29 +68,21 @@ TEST(PasswordBytes, ANulByteMakesAPasswordWrongNeverShorter) {
   EXPECT_TRUE(Auth.Allows("Basic " + QByteArray("keeper:swing on").toBase64()));
 }
 
-struct PasswordWorker : ::testing::Test {
-  void Serve(int Cost) {
+struct PasswordWorker : ::testing::Test, TServedFace {
+  void ServeAtCost(int Cost) {
     TServeLimits Limits;
     Limits.Security = KeeperAtCost(Dir, Cost);
     Limits.PasswordChecksPerSecond = 1000;  // the worker, not the budget, is what is busy here
     Limits.PasswordCheckBurst = 1000;
-    Rig.Start();
-    Rig.TalkOn();
-    Face = std::make_unique<TServe>(Rig.Console, &Rig.Canvas, Limits);
-    std::string Error;
-    ASSERT_TRUE(Face->Start("127.0.0.1", 0, Error)) << Error;
-    Port = Face->Port();
+    Serve(Limits);
   }
   TTempDir Dir;
-  TConsoleRig Rig;
-  std::unique_ptr<TServe> Face;
-  uint16_t Port = 0;
 };
 
 // A check that is under way answers when it ends; what the client pipelined behind it is read and
 // answered after it, in order, on the same connection.
 TEST_F(PasswordWorker, ACheckedRequestIsAnsweredWhenItsCheckEnds) {
-  Serve(8);
+  ServeAtCost(8);
   THttpConnection C(Port);
   ASSERT_TRUE(C.Send(Request("keeper:swing on") + Request("keeper:swing on", "X-Second: 1\r\n")));
   const THttpReply First = C.Read();
@@ -106,7 +97,7 @@ TEST_F(PasswordWorker, ACheckedRequestIsAnsweredWhenItsCheckEnds) {
 // answered all along, each time far sooner than one check takes. With the checks on the serving
 // thread, the keeper would wait behind at least one of them.
 TEST_F(PasswordWorker, RememberedCredentialsAreServedWhileGuessesAreChecked) {
-  Serve(12);
+  ServeAtCost(12);
   const auto Timed = [&](THttpConnection& C, const std::string& Bytes) {
     const auto Start = Clock::now();
     EXPECT_TRUE(C.Send(Bytes));

@@ -7,9 +7,11 @@
 
 #include <QString>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "promtool.h"
+#include "serve/serve_config.h"
 #include "support/temp_dir.h"
 
 inline void WriteFile(const std::string& Path, const std::string& Text) {
@@ -33,6 +35,14 @@ struct TWebFiles {
   std::string Config(const std::string& Extra = {}) const {
     return "tls_server_config:\n  cert_file: console.crt\n  key_file: console.key\n" + Extra +
            "basic_auth_users:\n  keeper: '" + KeeperHash + "'\n";
+  }
+  // What the face loads from Config(Extra), written beside the certificate as web.yml.
+  std::shared_ptr<TServeSecurity> Security(const std::string& Extra = {}) const {
+    WriteFile(Path("web.yml"), Config(Extra));
+    auto S = std::make_shared<TServeSecurity>();
+    std::string Error;
+    EXPECT_TRUE(LoadServeConfig(Path("web.yml"), *S, Error)) << Error;
+    return S;
   }
   TTempDir Dir;
   std::string KeeperHash;
