@@ -76,8 +76,13 @@ TQtCanvas::~TQtCanvas() = default;
 
 const QImage& TQtCanvas::Image() {
   DrawPending();
-  FChangeSignalled = false;
   return *FImage;
+}
+
+TQtCanvas::TArea TQtCanvas::TakeChangedArea() {
+  DrawPending();
+  FChangeSignalled = false;
+  return std::exchange(FChanged, TArea{});
 }
 
 TColor TQtCanvas::Pixel(int32_t X, int32_t Y) {
@@ -88,7 +93,11 @@ TColor TQtCanvas::Pixel(int32_t X, int32_t Y) {
 
 void TQtCanvas::DrawWhenRead(std::function<void()> Draw) {
   FPending = std::move(Draw);
-  if (FPending) Changed();
+  // What it will draw is known once it has drawn: the window asks, and it draws then.
+  if (FPending && !FChangeSignalled) {
+    FChangeSignalled = true;
+    if (OnChanged) OnChanged();
+  }
 }
 
 void TQtCanvas::DrawPending() {
@@ -99,7 +108,16 @@ void TQtCanvas::DrawPending() {
   FTools = Tools;
 }
 
-void TQtCanvas::Changed() {
+void TQtCanvas::Changed(int64_t L, int64_t T, int64_t R, int64_t B) {
+  const auto Clamp = [](int64_t V, int32_t High) { return static_cast<int32_t>(std::clamp<int64_t>(V, 0, High)); };
+  const TArea A{Clamp(L, FWidth), Clamp(T, FHeight), Clamp(R, FWidth), Clamp(B, FHeight)};
+  if (A.Empty()) return;
+  if (FChanged.Empty()) {
+    FChanged = A;
+  } else {
+    FChanged = {std::min(FChanged.Left, A.Left), std::min(FChanged.Top, A.Top), std::max(FChanged.Right, A.Right),
+                std::max(FChanged.Bottom, A.Bottom)};
+  }
   if (FChangeSignalled) return;
   FChangeSignalled = true;
   if (OnChanged) OnChanged();
@@ -134,7 +152,7 @@ void TQtCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
     FillBlock(L, T, L + W, B, FTools.PenColor);
     FillBlock(R - W, T, R, B, FTools.PenColor);
   }
-  Changed();
+  Changed(L, T, R, B);
 }
 
 void TQtCanvas::LineTo(int32_t X, int32_t Y) {
@@ -142,7 +160,10 @@ void TQtCanvas::LineTo(int32_t X, int32_t Y) {
   FTools.PenPos = {X, Y};
   if (FTools.PenStyle == TPenStyle::psClear) return;
   DrawLine(From.X, From.Y, X, Y);
-  Changed();
+  // The segment's box, widened by the pen on every side.
+  const int64_t W = FTools.PenWidth;
+  Changed(std::min<int64_t>(From.X, X) - W, std::min<int64_t>(From.Y, Y) - W, std::max<int64_t>(From.X, X) + W + 1,
+          std::max<int64_t>(From.Y, Y) + W + 1);
 }
 
 void TQtCanvas::DrawLine(int64_t X0, int64_t Y0, int64_t X1, int64_t Y1) {
@@ -209,7 +230,10 @@ void TQtCanvas::TextOut(int32_t X, int32_t Y, std::string_view Text) {
   Painter.setPen(QColor(ToRgb(FTools.FontColor)));
   Painter.drawText(X, Y + FFontMetrics->ascent(), S);
   Painter.end();
-  Changed();
+  // The text's box, with room for glyphs that reach beyond their advance.
+  const int64_t Margin = FFontMetrics->height();
+  Changed(int64_t{X} - Margin, int64_t{Y} - Margin, int64_t{X} + FFontMetrics->horizontalAdvance(S) + Margin,
+          int64_t{Y} + FFontMetrics->height() + Margin);
 }
 
 void TQtCanvas::SaveRectToPng(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t Width, int32_t Height,

@@ -25,8 +25,17 @@ class TQtCanvas final : public TCanvas {
   TQtCanvas(const TQtCanvas&) = delete;
   TQtCanvas& operator=(const TQtCanvas&) = delete;
 
-  // Runs at the first drawing after each call of Image(), so the window can schedule a repaint.
+  // Runs at the first drawing after each call of TakeChangedArea(), so the window can schedule a
+  // repaint of what changed.
   std::function<void()> OnChanged;
+
+  // The area drawn since the last call, in pixels of the surface (empty when nothing was drawn);
+  // a drawing put off by DrawWhenRead is made first. The window repaints only this.
+  struct TArea {
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // right and bottom exclusive
+    bool Empty() const { return Right <= Left || Bottom <= Top; }
+  };
+  TArea TakeChangedArea();
 
   // The picture, for the window to show. This and the two readers below first make a drawing
   // put off by DrawWhenRead.
@@ -58,7 +67,8 @@ class TQtCanvas final : public TCanvas {
   void DrawWhenRead(std::function<void()> Draw) override;
 
  private:
-  void Changed();
+  // Marks columns L..R - 1 and rows T..B - 1 as drawn.
+  void Changed(int64_t L, int64_t T, int64_t R, int64_t B);
   void DrawPending();
   // Fills columns L..R - 1 and rows T..B - 1, cut to the surface.
   void FillBlock(int64_t L, int64_t T, int64_t R, int64_t B, TColor Color);
@@ -84,5 +94,6 @@ class TQtCanvas final : public TCanvas {
   };
   TTools FTools;
   bool FChangeSignalled = false;
+  TArea FChanged;
   std::function<void()> FPending;
 };

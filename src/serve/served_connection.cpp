@@ -29,25 +29,25 @@ TServedConnection::TServedConnection(TBoundedTcpServer& Server, QTcpSocket& Sock
   });
   connect(&FSocket, &QTcpSocket::disconnected, this, &TServedConnection::Finish);
   if (auto* Tls = qobject_cast<QSslSocket*>(&FSocket)) {
-    // The server's flight goes out only after the client's hello: from then on the handshake is
-    // under way. Once it is done, the first request's time begins.
-    connect(Tls, &QSslSocket::encryptedBytesWritten, this, [this, Tls] {
-      if (!Tls->isEncrypted()) FHandshakeBegun = true;
-    });
+    // Once the handshake is done, the first request's time begins.
     connect(Tls, &QSslSocket::encrypted, this, [this] {
       if (FState == TState::Waiting || FState == TState::Reading) FPhaseStartMs = SteadyNowMs();
     });
   }
 }
 
+// The server begins a TLS handshake when the client's hello arrives (bounded_tcp_server.cpp): a
+// socket out of its plain mode has heard from its client.
 bool TServedConnection::SentNothing() const {
-  return FRequests == 0 && !RequestUnderWay() && !FHandshakeBegun && FSocket.bytesAvailable() == 0;
+  const auto* Tls = qobject_cast<const QSslSocket*>(&FSocket);
+  const bool Hello = Tls != nullptr && Tls->mode() != QSslSocket::UnencryptedMode;
+  return FRequests == 0 && !RequestUnderWay() && !Hello && FSocket.bytesAvailable() == 0;
 }
 
 bool TServedConnection::HandshakeUnderWay() const {
   const auto* Tls = qobject_cast<const QSslSocket*>(&FSocket);
-  return Tls != nullptr && FHandshakeBegun && !Tls->isEncrypted() && FState != TState::Closing &&
-         FState != TState::Gone;
+  return Tls != nullptr && Tls->mode() != QSslSocket::UnencryptedMode && !Tls->isEncrypted() &&
+         FState != TState::Closing && FState != TState::Gone;
 }
 
 bool TServedConnection::HasUnreadBytes() const {

@@ -32,7 +32,7 @@ class TServedConnection : public QObject {
   }
   // Nothing at all has come from the client yet: no request, no byte of one, no TLS hello.
   bool SentNothing() const;
-  // A TLS handshake the client has begun (the server has answered its hello) and not finished:
+  // A TLS handshake the client has begun (its hello has come) and not finished:
   // work under way, not silence.
   bool HandshakeUnderWay() const;
   int64_t Requests() const { return FRequests; }
@@ -69,7 +69,6 @@ class TServedConnection : public QObject {
   int64_t FLeading = 0;  // empty-line bytes before the request line
   int FLineLength = 0;
   bool FRequestLineDone = false;
-  bool FHandshakeBegun = false;
   THttpRequestHead FChecked;  // the request whose password is being checked
   int64_t FBodyLeft = 0;
   int64_t FRequests = 0;

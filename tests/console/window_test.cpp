@@ -1,8 +1,11 @@
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <string>
@@ -146,3 +149,56 @@ TEST_F(WindowTest, TimersTickThroughTheDispatch) {
 }
 
 }  // namespace
+
+// The window repaints what the drawing changed, pixel for pixel as the surface holds it; while it
+// is minimised its fields wait and nothing is drawn for it, and restored it shows the newest.
+class ShownWindowTest : public WindowTest {
+ protected:
+  void Settle() {
+    for (int K = 0; K < 5; ++K) QCoreApplication::processEvents();
+  }
+  // What the window shows of the surface's area: its pixels on the screen, as its repaints left them.
+  QImage Shown(const QRect& Area) {
+    return Window->screen()
+        ->grabWindow(Window->winId(), Area.x(), Area.y(), Area.width(), Area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  }
+};
+
+TEST_F(ShownWindowTest, RepaintsWhatChangedAndNothingWhileMinimised) {
+  Window->show();
+  Settle();
+  // Over the strip chart, where no control lies.
+  const QRect Area(20, 40, 260, 160);
+  EXPECT_EQ(Shown(Area), Canvas.Image().copy(Area));
+  Canvas.SetBrushColor(clRed);
+  Canvas.Rectangle(30, 50, 70, 90);
+  Canvas.Line(40, 120, 250, 180);
+  Settle();
+  EXPECT_EQ(Shown(Area), Canvas.Image().copy(Area));
+
+  auto* Position = Window->findChild<QLineEdit*>("TbxDrive_Position");
+  ASSERT_NE(Position, nullptr);
+  Window->showMinimized();
+  Settle();
+  if (!Window->isMinimized()) GTEST_SKIP() << "this platform does not minimise windows";
+  int Changes = 0;
+  Canvas.OnChanged = [&Changes, Previous = Canvas.OnChanged] {
+    ++Changes;
+    Previous();
+  };
+  Canvas.Rectangle(100, 50, 140, 90);
+  Console.Form().TbxDrive_Position.Text = "  777";
+  Window->SyncAll();
+  Settle();
+  EXPECT_EQ(Position->text().toStdString(), "  650") << "a minimised window's fields wait";
+  EXPECT_EQ(Changes, 1);
+  Canvas.Rectangle(150, 50, 190, 90);
+  EXPECT_EQ(Changes, 1) << "the area waits to be taken when the window is seen again";
+
+  Window->showNormal();
+  Settle();
+  EXPECT_EQ(Position->text().toStdString(), "  777");
+  EXPECT_EQ(Shown(Area), Canvas.Image().copy(Area));
+}

@@ -139,11 +139,66 @@ TEST_F(CanvasTest, ReportsTheFirstChangeAfterEachLook) {
   Canvas.Line(0, 0, 10, 0);
   Canvas.Rectangle(0, 0, 5, 5);
   EXPECT_EQ(Calls, 1);
-  static_cast<void>(Canvas.Image());
+  static_cast<void>(Canvas.TakeChangedArea());
   Canvas.MoveTo(3, 3);  // moving draws nothing
   EXPECT_EQ(Calls, 1);
   Canvas.LineTo(9, 9);
   EXPECT_EQ(Calls, 2);
+  static_cast<void>(Canvas.Image());  // a screenshot's read takes no change away from the window
+  Canvas.LineTo(19, 9);
+  EXPECT_EQ(Calls, 2);
+}
+
+// What the window repaints: every pixel a drawing changed lies in the area it is told, and a
+// small drawing tells a small area, not the whole surface.
+TEST_F(CanvasTest, TellsTheAreaEachDrawingChanged) {
+  const struct {
+    const char* Name;
+    std::function<void(TQtCanvas&)> Draw;
+    int32_t MostPixels;  // of the area told
+  } Cases[] = {
+      {"a short line", [](TQtCanvas& C) { C.Line(40, 40, 50, 45); }, 20 * 20},
+      {"a wide line",
+       [](TQtCanvas& C) {
+         C.SetPenWidth(5);
+         C.Line(60, 20, 20, 60);
+       },
+       55 * 55},
+      {"a rectangle",
+       [](TQtCanvas& C) {
+         C.SetBrushColor(clRed);
+         C.Rectangle(10, 10, 30, 25);
+       },
+       20 * 15},
+      {"text",
+       [](TQtCanvas& C) {
+         C.SetBrushColor(clWhite);
+         C.TextOut(100, 50, "N 12.3");
+       },
+       120 * 60},
+      {"a line far beyond the surface", [](TQtCanvas& C) { C.Line(-100000, 50, 100000, 50); }, 200 * 6},
+      {"a drawing put off until read", [](TQtCanvas& C) { C.DrawWhenRead([&C] { C.Rectangle(150, 70, 160, 80); }); },
+       10 * 10},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    static_cast<void>(Canvas.TakeChangedArea());
+    const QImage Before = Canvas.Image().copy();
+    K.Draw(Canvas);
+    const TQtCanvas::TArea A = Canvas.TakeChangedArea();
+    const QImage& After = Canvas.Image();
+    int Changed = 0;
+    for (int Y = 0; Y < 100; ++Y)
+      for (int X = 0; X < 200; ++X)
+        if (Before.pixel(X, Y) != After.pixel(X, Y)) {
+          ++Changed;
+          EXPECT_TRUE(X >= A.Left && X < A.Right && Y >= A.Top && Y < A.Bottom) << X << "," << Y;
+        }
+    EXPECT_GT(Changed, 0);
+    EXPECT_LE((A.Right - A.Left) * (A.Bottom - A.Top), K.MostPixels);
+    EXPECT_TRUE(Canvas.TakeChangedArea().Empty()) << "told once";
+    Canvas.SetPenWidth(1);
+  }
 }
 
 TEST_F(CanvasTest, APutOffDrawingIsMadeOnceAtTheNextReadWithThePenPutBack) {

@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <string>
 #include <thread>
@@ -82,12 +84,25 @@ class TSlowLine {
       if (Face >= 0) ::close(Face);
     }
   }
-  // One connection at a time, both ways, until either side closes.
+  // One connection at a time, both ways, until either side closes; what the face sends waits its
+  // delay in a queue, while the client's bytes go on at once, and reaches the client even when the
+  // face has closed meanwhile.
   void Carry(int Client, int Face) {
+    using Clock = std::chrono::steady_clock;
+    std::deque<std::pair<Clock::time_point, std::string>> Late;
     char Buffer[65536];
-    while (!FStop && Face >= 0) {
-      pollfd P[2] = {{Client, POLLIN, 0}, {Face, POLLIN, 0}};
-      if (::poll(P, 2, 50) <= 0) continue;
+    bool FaceOpen = Face >= 0;
+    while (!FStop && (FaceOpen || !Late.empty())) {
+      while (!Late.empty() && Late.front().first <= Clock::now()) {
+        ::send(Client, Late.front().second.data(), Late.front().second.size(), MSG_NOSIGNAL);
+        Late.pop_front();
+      }
+      int Wait = 50;
+      if (!Late.empty())
+        Wait =
+            static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(Late.front().first - Clock::now()).count());
+      pollfd P[2] = {{Client, POLLIN, 0}, {FaceOpen ? Face : -1, POLLIN, 0}};
+      if (::poll(P, 2, std::max(Wait, 0)) <= 0) continue;
       if (P[0].revents) {
         const ssize_t N = ::recv(Client, Buffer, sizeof Buffer, 0);
         if (N <= 0) return;
@@ -95,9 +110,11 @@ class TSlowLine {
       }
       if (P[1].revents) {
         const ssize_t N = ::recv(Face, Buffer, sizeof Buffer, 0);
-        if (N <= 0) return;
-        std::this_thread::sleep_for(FDelay);
-        ::send(Client, Buffer, static_cast<size_t>(N), MSG_NOSIGNAL);
+        if (N <= 0) {
+          FaceOpen = false;
+          continue;
+        }
+        Late.emplace_back(Clock::now() + FDelay, std::string(Buffer, static_cast<size_t>(N)));
       }
     }
   }
@@ -189,6 +206,10 @@ TEST_F(Crowd, ASlowTlsHandshakeIsNotCutOffForTheCrowd) {
   TServeLimits Limits;
   Limits.MaxConnections = 4;
   Limits.Security = Files.Security();
+  // The crowd turns over more slowly than it would, so a loaded machine's pause between the
+  // line's connection and its hello is not taken for a silent client: what is tried here is the
+  // handshake after the hello.
+  Limits.SilentGiveWayAfterMs = 200;
   Serve(Limits);
   TIdleCrowd Crowd(Port, 8);
   TSlowLine Line(Port, 100ms);

@@ -64,7 +64,9 @@ TMainWindow::TMainWindow(TConsole& Console, TQtCanvas& Canvas)
                                                                    FrmCorrectionsLayout(), Dispatcher);
   FPrecession = std::make_unique<TPrecessionWindow>(Console, Dispatcher);
 
-  FCanvas.OnChanged = [this] { update(); };
+  // What the drawing changed is repainted once, after the handler that drew: only that area, and
+  // nothing while the window is not to be seen.
+  FCanvas.OnChanged = [this] { QMetaObject::invokeMethod(this, &TMainWindow::RepaintChanged, Qt::QueuedConnection); };
   if (QWidget* Memo = findChild<QWidget*>(QString::fromUtf8(Layout.FocusControl))) Memo->setFocus();
 }
 
@@ -77,8 +79,30 @@ void TMainWindow::Dispatch(const std::function<void()>& Handler) {
   SyncAll();
 }
 
+bool TMainWindow::Unseen() const {
+  return !isVisible() || isMinimized();
+}
+
+void TMainWindow::RepaintChanged() {
+  // Unseen, the area stays to be taken: the window is repainted whole when it is seen again.
+  if (Unseen()) return;
+  const TQtCanvas::TArea A = FCanvas.TakeChangedArea();
+  if (!A.Empty()) update(A.Left, A.Top, A.Right - A.Left, A.Bottom - A.Top);
+}
+
+void TMainWindow::changeEvent(QEvent* Event) {
+  QWidget::changeEvent(Event);
+  if (Event->type() == QEvent::WindowStateChange && !Unseen()) {
+    SyncAll();
+    FCanvas.TakeChangedArea();
+    update();
+  }
+}
+
 void TMainWindow::SyncAll() {
-  FView->Sync();
+  // Once shown, the main window's fields wait while it is minimised or hidden, and are brought up
+  // to date when it is seen again; before it is first shown they keep in step.
+  if (!FPlacedWithFrame || !Unseen()) FView->Sync();
   FLargeADCView->Sync();
   FCorrectionsView->Sync();
   FLargeADC->SyncVisibility();
@@ -116,11 +140,16 @@ void TMainWindow::showEvent(QShowEvent* Event) {
   // Now the window manager's frame is known: once more, with it.
   if (!FPlacedWithFrame && !Event->spontaneous()) PlaceWindowOnScreen(*this, FrmMainWindow().Bounds);
   FPlacedWithFrame = true;
+  FView->Sync();
+  FCanvas.TakeChangedArea();
+  update();
 }
 
-void TMainWindow::paintEvent(QPaintEvent*) {
+void TMainWindow::paintEvent(QPaintEvent* Event) {
+  // Only the area to be repainted is copied, pixel for pixel.
+  const QRect Area = Event->rect();
   QPainter Painter(this);
-  Painter.drawImage(0, 0, FCanvas.Image());
+  Painter.drawImage(Area.topLeft(), FCanvas.Image(), Area);
 }
 
 void TMainWindow::mouseReleaseEvent(QMouseEvent* Event) {

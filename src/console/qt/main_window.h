@@ -37,11 +37,16 @@ class TMainWindow final : public QWidget {
 
  protected:
   void showEvent(QShowEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
 
  private:
+  // Minimised or hidden: nothing of it is drawn or brought up to date.
+  bool Unseen() const;
+  void RepaintChanged();
+
   TConsole& FConsole;
   TQtCanvas& FCanvas;
   std::unique_ptr<TFormView<TFormMain>> FView;
