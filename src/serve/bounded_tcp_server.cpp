@@ -209,8 +209,7 @@ std::optional<THttpAnswer> TBoundedTcpServer::AnswerOrCheck(const THttpRequestHe
   TBasicAuth::TPendingCheck Pending;
   // A check beyond those already waiting for the worker is not begun: its token stays.
   TTokenBucket* Budget = FChecksWaiting < FLimits.MaxWaitingPasswordChecks ? FPasswordChecks.get() : nullptr;
-  const TVerdict Verdict = Budget != nullptr ? FAuth->Screen(Head.Field("authorization"), Budget, Pending)
-                                             : FAuth->Screen(Head.Field("authorization"), nullptr, Pending);
+  const TVerdict Verdict = FAuth->Screen(Head.Field("authorization"), Budget, Pending);
   switch (Verdict) {
     case TVerdict::Allowed:
       return Handled(Head);

@@ -63,18 +63,6 @@ bool TUdpEndpoint::Wait(int TimeoutMs) {
   return Result > 0 && (P.revents & POLLIN);
 }
 
-bool TUdpEndpoint::Receive(uint8_t* Buffer, size_t Capacity, size_t& Size, sockaddr_in& From) const {
-  if (FSocket < 0) return false;
-  socklen_t Length = sizeof(From);
-  ssize_t Result;
-  do {
-    Result = ::recvfrom(FSocket, Buffer, Capacity, MSG_TRUNC, reinterpret_cast<sockaddr*>(&From), &Length);
-  } while (Result < 0 && errno == EINTR);
-  if (Result < 0) return false;
-  Size = static_cast<size_t>(Result);
-  return true;
-}
-
 size_t TUdpEndpoint::ReceiveMany(uint8_t* Buffers, size_t Capacity, size_t Count, size_t* Sizes, sockaddr_in* From) {
   if (FSocket < 0 || Count == 0) return 0;
   constexpr size_t Most = 64;

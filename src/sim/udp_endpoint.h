@@ -29,9 +29,6 @@ class TUdpEndpoint final : public TDatagramEndpoint {
   uint16_t Port() const override { return FPort; }
 
   bool Wait(int TimeoutMs) override;
-  // Takes one waiting datagram into Buffer (at most Capacity bytes kept); its full length in
-  // Size and its sender in From. False when none is waiting.
-  bool Receive(uint8_t* Buffer, size_t Capacity, size_t& Size, sockaddr_in& From) const;
   // The datagrams are taken in one system call.
   size_t ReceiveMany(uint8_t* Buffers, size_t Capacity, size_t Count, size_t* Sizes, sockaddr_in* From) override;
   void SendTo(const uint8_t* Bytes, size_t Size, const sockaddr_in& To) override;

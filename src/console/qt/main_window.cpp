@@ -90,13 +90,15 @@ void TMainWindow::RepaintChanged() {
   if (!A.Empty()) update(A.Left, A.Top, A.Right - A.Left, A.Bottom - A.Top);
 }
 
+void TMainWindow::SeenAgain() {
+  FView->Sync();
+  FCanvas.TakeChangedArea();
+  update();
+}
+
 void TMainWindow::changeEvent(QEvent* Event) {
   QWidget::changeEvent(Event);
-  if (Event->type() == QEvent::WindowStateChange && !Unseen()) {
-    SyncAll();
-    FCanvas.TakeChangedArea();
-    update();
-  }
+  if (Event->type() == QEvent::WindowStateChange && !Unseen()) SeenAgain();
 }
 
 void TMainWindow::SyncAll() {
@@ -140,9 +142,7 @@ void TMainWindow::showEvent(QShowEvent* Event) {
   // Now the window manager's frame is known: once more, with it.
   if (!FPlacedWithFrame && !Event->spontaneous()) PlaceWindowOnScreen(*this, FrmMainWindow().Bounds);
   FPlacedWithFrame = true;
-  FView->Sync();
-  FCanvas.TakeChangedArea();
-  update();
+  SeenAgain();
 }
 
 void TMainWindow::paintEvent(QPaintEvent* Event) {

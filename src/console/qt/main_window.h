@@ -46,6 +46,8 @@ class TMainWindow final : public QWidget {
   // Minimised or hidden: nothing of it is drawn or brought up to date.
   bool Unseen() const;
   void RepaintChanged();
+  // Shown or restored: its fields brought up to date and the whole surface repainted.
+  void SeenAgain();
 
   TConsole& FConsole;
   TQtCanvas& FCanvas;
