@@ -2,6 +2,7 @@
 // a text too long for them, and windows that open on the screen.
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "console/qt/main_window.h"
+#include "console/qt/read_out_field.h"
 #include "console_rig.h"
 
 namespace {
@@ -61,6 +63,25 @@ TEST_F(FirstLook, FieldsShowTheBeginningOfTheirTextAndTheFileNameItsEnd) {
     SCOPED_TRACE(C.Field);
     Console.Form().Find<TTextField>(C.Field)->Text = C.Text;
     Window->SyncAll();
+    if (auto* Display = Widget<TReadOutField>(C.Field)) {
+      // A display field: its text starts at the left of its room, or ends at the right, and
+      // what is drawn there is ink.
+      EXPECT_EQ(Display->text().toStdString(), C.Text);
+      const QRect Area = Display->TextArea();
+      const int Width = Display->TextWidth(Display->text());
+      if (C.ShowsEnd && Width > Area.width())
+        EXPECT_EQ(Display->TextLeft() + Width, Area.right() + 1);
+      else
+        EXPECT_EQ(Display->TextLeft(), Area.left());
+      const QImage Drawn = Display->grab().toImage();
+      const QRgb Paper = Drawn.pixel(Area.center().x(), Area.top());
+      const int Edge = C.ShowsEnd && Width > Area.width() ? Area.right() - 4 : Area.left();
+      bool Ink = false;
+      for (int X = Edge; X <= Edge + 4; ++X)
+        for (int Y = Area.top(); Y <= Area.bottom(); ++Y) Ink = Ink || Drawn.pixel(X, Y) != Paper;
+      EXPECT_TRUE(Ink);
+      continue;
+    }
     auto* Edit = Widget<QLineEdit>(C.Field);
     ASSERT_NE(Edit, nullptr);
     EXPECT_EQ(Edit->text().toStdString(), C.Text);

@@ -156,13 +156,21 @@ std::vector<std::string> Misfits(TForm& Form, const std::vector<TControlLayout<T
     }
     switch (Row.Kind) {
       case TControlKind::TextField: {
-        auto* Edit = static_cast<QLineEdit*>(W);
         if (IsLongTextField(Row.Name)) break;
         std::vector<std::string> Texts{Row.Caption};
         if (auto Widest = WidestText.find(Row.Name); Widest != WidestText.end()) Texts.push_back(Widest->second);
         for (const std::string& T : Texts) {
-          const int Need = Advance(*Edit, QString::fromStdString(T));
-          if (Need > TextRoom(*Edit)) Report(Row.Name, "\"" + T + "\"", Need, TextRoom(*Edit));
+          const QString Text = QString::fromStdString(T);
+          // A display field measures with the advances it draws with; an editable one is a line edit.
+          if (auto* Display = dynamic_cast<TReadOutField*>(W)) {
+            const int Need = Display->TextWidth(Text);
+            if (Need > Display->TextArea().width())
+              Report(Row.Name, "\"" + T + "\"", Need, Display->TextArea().width());
+          } else {
+            auto* Edit = static_cast<QLineEdit*>(W);
+            const int Need = Advance(*Edit, Text);
+            if (Need > TextRoom(*Edit)) Report(Row.Name, "\"" + T + "\"", Need, TextRoom(*Edit));
+          }
         }
         break;
       }

@@ -1,6 +1,10 @@
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QFrame>
+#include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -8,9 +12,11 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <map>
 #include <string>
 
 #include "console/qt/main_window.h"
+#include "console/qt/read_out_field.h"
 #include "console_rig.h"
 
 namespace {
@@ -92,19 +98,50 @@ TEST_F(WindowTest, WidgetsShowTheModelAndFeedItBack) {
 }
 
 TEST_F(WindowTest, AFocusedDisplayFieldStillShowsNewValues) {
-  auto* Clock = Widget<QLineEdit>(Window.get(), "TbxCurrentTime");
+  auto* Clock = Widget<TReadOutField>(Window.get(), "TbxCurrentTime");
+  ASSERT_NE(Clock, nullptr);
   Clock->setFocus();
   Console.Form().TbxCurrentTime.Text = "15:00:00";
   Window->SyncAll();
   EXPECT_EQ(Clock->text().toStdString(), "15:00:00");
-  // An editable field keeps what the operator is typing until he leaves it.
+  // An editable field keeps what the operator is typing until he leaves it, and then shows
+  // what the model holds, though the model did not change again.
+  Window->show();
+  Window->activateWindow();
   auto* Comment = Widget<QLineEdit>(Window.get(), "TbxComment");
   Comment->setFocus();
+  QCoreApplication::processEvents();
   Console.Form().TbxComment.Text = "from the model";
-  if (Comment->hasFocus()) {
-    Window->SyncAll();
-    EXPECT_EQ(Comment->text().toStdString(), "Comment");
-  }
+  if (!Comment->hasFocus()) GTEST_SKIP() << "this platform gives the field no focus";
+  Window->SyncAll();
+  EXPECT_EQ(Comment->text().toStdString(), "Comment");
+  Comment->clearFocus();
+  QCoreApplication::processEvents();
+  Window->SyncAll();
+  EXPECT_EQ(Comment->text().toStdString(), "from the model");
+}
+
+TEST_F(WindowTest, ADisplayFieldCopiesItsText) {
+  auto* Clock = Widget<TReadOutField>(Window.get(), "TbxCurrentTime");
+  ASSERT_NE(Clock, nullptr);
+  Console.Form().TbxCurrentTime.Text = "15:00:01";
+  Window->SyncAll();
+  QKeyEvent Copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
+  QCoreApplication::sendEvent(Clock, &Copy);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "15:00:01");
+}
+
+TEST_F(WindowTest, AHiddenWindowsFieldsShowTheNewestWhenItOpens) {
+  Console.FrmLargeADC().TbxEast.Text = "  321";
+  Window->SyncAll();
+  auto* East = Widget<TReadOutField>(Window->LargeADCWindow(), "TbxEast");
+  ASSERT_NE(East, nullptr);
+  Widget<QAbstractButton>(Window.get(), "CbxShowFormLargeADC")->click();
+  ASSERT_TRUE(Window->LargeADCWindow()->isVisible());
+  EXPECT_EQ(East->text().toStdString(), "  321");
+  Console.FrmLargeADC().TbxEast.Text = "  654";
+  Window->SyncAll();
+  EXPECT_EQ(East->text().toStdString(), "  654");
 }
 
 TEST_F(WindowTest, AClickOnTheBareSurfaceRefreshesTheTimeDisplay) {
@@ -145,13 +182,26 @@ TEST_F(WindowTest, TimersTickThroughTheDispatch) {
     usleep(1000);
   }
   EXPECT_EQ(Console.Form().TbxCurrentTime.Text, "14:05:09");
-  EXPECT_EQ(Widget<QLineEdit>(Window.get(), "TbxCurrentTime")->text().toStdString(), "14:05:09");
+  EXPECT_EQ(Widget<TReadOutField>(Window.get(), "TbxCurrentTime")->text().toStdString(), "14:05:09");
 }
 
 }  // namespace
 
 // The window repaints what the drawing changed, pixel for pixel as the surface holds it; while it
 // is minimised its fields wait and nothing is drawn for it, and restored it shows the newest.
+// Counts the paints each watched widget receives, by its name.
+class TPaintCounter : public QObject {
+ public:
+  explicit TPaintCounter(std::map<QString, int>& Paints) : FPaints(Paints) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) ++FPaints[Watched->objectName()];
+    return false;
+  }
+
+ private:
+  std::map<QString, int>& FPaints;
+};
+
 class ShownWindowTest : public WindowTest {
  protected:
   void Settle() {
@@ -201,4 +251,27 @@ TEST_F(ShownWindowTest, RepaintsWhatChangedAndNothingWhileMinimised) {
   Settle();
   EXPECT_EQ(Position->text().toStdString(), "  777");
   EXPECT_EQ(Shown(Area), Canvas.Image().copy(Area));
+}
+
+TEST_F(ShownWindowTest, ADisplayFieldRepaintsOnlyWhenItsValueChanges) {
+  Window->show();
+  Settle();
+  // Paints of every display field and of the boxes that hold them.
+  std::map<QString, int> Paints;
+  TPaintCounter Counter(Paints);
+  for (QWidget* W : Window->findChildren<QWidget*>())
+    if (dynamic_cast<TReadOutField*>(W) || qobject_cast<QFrame*>(W)) W->installEventFilter(&Counter);
+  const auto Exchange = [&](const char* East, const char* West) {
+    Paints.clear();
+    Console.Form().TbxEast.Text = East;
+    Console.Form().TbxWest.Text = West;
+    Window->SyncAll();
+    Settle();
+  };
+  Exchange("  500", "  400");
+  Exchange("  500", "  401");
+  EXPECT_EQ(Paints, (std::map<QString, int>{{"TbxWest", 1}})) << "only the value that changed is repainted";
+  Exchange("  500", "  401");
+  EXPECT_TRUE(Paints.empty()) << "nothing changed, nothing is repainted";
+  EXPECT_EQ(Window->findChild<TReadOutField*>("TbxWest")->text().toStdString(), "  401");
 }

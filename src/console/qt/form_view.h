@@ -10,11 +10,13 @@
 #include <QPushButton>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "console/qt/form_widgets.h"
+#include "console/qt/read_out_field.h"
 #include "model/form_layout.h"
 
 template <class TForm>
@@ -61,18 +63,43 @@ class TFormView {
         if (auto Ref = std::get_if<TLabel TForm::*>(&Row.Ref)) {
           TLabel& L = F.**Ref;
           const bool OwnColour = Row.Color != clParentColor;
-          FShows.push_back([W, &L, OwnColour] { ShowLabel(*W, L, OwnColour); });
+          FShows.push_back([W, &L, OwnColour, Shown = std::optional<TLabel>()]() mutable {
+            if (Shown && Shown->Caption == L.Caption && Shown->Color == L.Color) return;
+            Shown = L;
+            ShowLabel(*W, L, OwnColour);
+          });
         }
         return W;
       }
       case TControlKind::TextField: {
+        if (Row.ReadOnly) {
+          // A value to be read: the light field, repainted only when its text changes.
+          TReadOutField* W = MakeReadOutField(Parent, Row.Font, Row.ShowCursor, Row.ShowEnd);
+          if (auto Ref = std::get_if<TTextField TForm::*>(&Row.Ref)) {
+            TTextField& T = F.**Ref;
+            // The text last shown: a field whose value did not change is not touched.
+            FShows.push_back([W, &T, Shown = std::string()]() mutable {
+              if (T.Text == Shown) return;
+              Shown = T.Text;
+              ShowText(*W, T);
+            });
+          }
+          return W;
+        }
         QLineEdit* W = MakeTextField(Parent, Row.Font, Row.ReadOnly, Row.ShowCursor);
         if (auto Ref = std::get_if<TTextField TForm::*>(&Row.Ref)) {
           TTextField& T = F.**Ref;
           // An edit is plain data: the text is what "Change Parms" and the others read later.
           QObject::connect(W, &QLineEdit::textEdited, W, [&T](const QString& Text) { T.Text = Text.toStdString(); });
           QObject::connect(W, &QLineEdit::editingFinished, W, [this] { Sync(); });
-          FShows.push_back([W, &T, ShowEnd = Row.ShowEnd] { ShowText(*W, T, ShowEnd); });
+          // The model's text once the field showed it: until it changes, there is nothing to do.
+          // While the operator's typing keeps a newer value out, the field is looked at again.
+          FShows.push_back([W, &T, ShowEnd = Row.ShowEnd, Shown = std::optional<std::string>()]() mutable {
+            if (Shown == T.Text) return;
+            ShowText(*W, T, ShowEnd);
+            Shown.reset();
+            if (W->text() == QString::fromStdString(T.Text)) Shown = T.Text;
+          });
         }
         return W;
       }
@@ -81,7 +108,11 @@ class TFormView {
         if (auto Ref = std::get_if<TButton TForm::*>(&Row.Ref)) {
           TButton& B = F.**Ref;
           QObject::connect(W, &QPushButton::clicked, W, [this, &B] { FDispatch([&B] { B.Click(); }); });
-          FShows.push_back([W, &B] { ShowButton(*W, B); });
+          FShows.push_back([W, &B, Shown = std::optional<TLabel>()]() mutable {
+            if (Shown && Shown->Caption == B.Caption && Shown->Color == B.FontColor) return;
+            Shown = TLabel{B.Caption, B.FontColor};
+            ShowButton(*W, B);
+          });
         }
         return W;
       }

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "console/qt/read_out_field.h"
+
 QColor ToQColor(TColor Color) {
   return QColor((Color >> 16) & 0xFF, (Color >> 8) & 0xFF, Color & 0xFF);
 }
@@ -91,6 +93,14 @@ QLineEdit* MakeTextField(QWidget* Parent, const TFontSpec& Font, bool ReadOnly, 
   return Field;
 }
 
+TReadOutField* MakeReadOutField(QWidget* Parent, const TFontSpec& Font, bool ShowCursor, bool ShowEnd) {
+  auto* Field = new TReadOutField(Parent);
+  Field->setFont(ToQFont(Font));
+  Field->SetShowsEnd(ShowEnd);
+  if (!ShowCursor) Field->setCursor(Qt::BlankCursor);
+  return Field;
+}
+
 QPushButton* MakeButton(QWidget* Parent, const char* Caption, const TFontSpec& Font) {
   auto* Button = new QPushButton(QString::fromUtf8(Caption), Parent);
   Button->setFont(ToQFont(Font));
@@ -156,6 +166,10 @@ void ShowText(QLineEdit& Widget, const TTextField& Field, bool ShowEnd) {
     Widget.setCursorPosition(ShowEnd ? static_cast<int>(Text.size()) : 0);
   }
   if (Widget.isReadOnly() != Field.ReadOnly) Widget.setReadOnly(Field.ReadOnly);
+}
+
+void ShowText(TReadOutField& Widget, const TTextField& Field) {
+  Widget.setText(QString::fromUtf8(Field.Text.data(), static_cast<qsizetype>(Field.Text.size())));
 }
 
 void ShowLabel(QLabel& Widget, const TLabel& Label, bool OwnColour) {

@@ -14,6 +14,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QAbstractButton;
 class QPushButton;
+class TReadOutField;
 
 // Runs an operator's event through the console (and brings the windows up to date afterwards).
 using TEventDispatch = std::function<void(const std::function<void()>&)>;
@@ -27,6 +28,8 @@ void StyleWindow(QWidget& Window, const TWindowLayout& Layout);
 QWidget* MakeGroupBox(QWidget* Parent, const char* Caption, const TFontSpec& Font, TColor Color);
 QLabel* MakeLabel(QWidget* Parent, const char* Caption, const TFontSpec& Font, TColor Color);
 QLineEdit* MakeTextField(QWidget* Parent, const TFontSpec& Font, bool ReadOnly, bool ShowCursor);
+// A field the operator only reads (a value measured or derived).
+TReadOutField* MakeReadOutField(QWidget* Parent, const TFontSpec& Font, bool ShowCursor, bool ShowEnd);
 QPushButton* MakeButton(QWidget* Parent, const char* Caption, const TFontSpec& Font);
 QAbstractButton* MakeCheckBox(QWidget* Parent, const char* Caption, const TFontSpec& Font, bool BoxRight);
 QAbstractButton* MakeRadioButton(QWidget* Parent, const char* Caption, const TFontSpec& Font);
@@ -36,6 +39,7 @@ QPlainTextEdit* MakeMemo(QWidget* Parent, const TFontSpec& Font);
 
 // ShowEnd: a text too long for the field shows its end (else its beginning).
 void ShowText(QLineEdit& Widget, const TTextField& Field, bool ShowEnd = false);
+void ShowText(TReadOutField& Widget, const TTextField& Field);
 void ShowLabel(QLabel& Widget, const TLabel& Label, bool OwnColour);
 void ShowButton(QPushButton& Widget, const TButton& Button);
 void ShowChecked(QAbstractButton& Widget, bool Checked);

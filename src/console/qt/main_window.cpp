@@ -6,9 +6,8 @@
 #include <QPainter>
 #include <QShowEvent>
 
-#include "console/qt/window_placement.h"
-
 #include "console/qt/precession_window.h"
+#include "console/qt/window_placement.h"
 
 // A secondary window: shown and hidden as its model says; its close button goes to the model.
 class TSecondaryWindowWidget final : public QWidget {
@@ -105,10 +104,12 @@ void TMainWindow::SyncAll() {
   // Once shown, the main window's fields wait while it is minimised or hidden, and are brought up
   // to date when it is seen again; before it is first shown they keep in step.
   if (!FPlacedWithFrame || !Unseen()) FView->Sync();
-  FLargeADCView->Sync();
-  FCorrectionsView->Sync();
+  // A secondary window is shown or hidden first; its fields are kept in step only while it is
+  // shown, and brought up to date as it is shown.
   FLargeADC->SyncVisibility();
   FCorrections->SyncVisibility();
+  if (FLargeADC->isVisible()) FLargeADCView->Sync();
+  if (FCorrections->isVisible()) FCorrectionsView->Sync();
   FPrecession->Sync();
 }
 

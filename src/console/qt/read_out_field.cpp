@@ -1,0 +1,145 @@
+#include "console/qt/read_out_field.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QtMath>
+
+namespace {
+// The frame's width and the room beside the text, as a line edit has them.
+constexpr int FrameWidth = 1;
+constexpr int TextMargin = 2;
+
+// Over an opaque background, what a translucent colour paints, as one opaque colour.
+QColor Over(const QColor& Top, const QColor& Below) {
+  const qreal A = Top.alphaF();
+  return QColor::fromRgbF(Top.redF() * A + Below.redF() * (1 - A), Top.greenF() * A + Below.greenF() * (1 - A),
+                          Top.blueF() * A + Below.blueF() * (1 - A));
+}
+}  // namespace
+
+TReadOutField::TReadOutField(QWidget* Parent) : QWidget(Parent) {
+  // Every pixel is painted: what lies below is never drawn for it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  FStatic.setTextFormat(Qt::PlainText);
+  TakeFont();
+}
+
+void TReadOutField::setText(const QString& Text) {
+  if (Text == FText) return;
+  FText = Text;
+  LayOut();
+  update();
+}
+
+void TReadOutField::SetShowsEnd(bool ShowsEnd) {
+  if (ShowsEnd == FShowsEnd) return;
+  FShowsEnd = ShowsEnd;
+  LayOut();
+  update();
+}
+
+QRect TReadOutField::TextArea() const {
+  return rect().adjusted(FrameWidth + TextMargin, FrameWidth, -(FrameWidth + TextMargin), -FrameWidth);
+}
+
+int TReadOutField::TextLeft() const {
+  const QRect Area = TextArea();
+  const int Width = qRound(FTextWidth);
+  return FShowsEnd && Width > Area.width() ? Area.right() + 1 - Width : Area.left();
+}
+
+int TReadOutField::TextWidth(const QString& Text) const {
+  if (FGlyphs->Covers(Text)) return qRound(FGlyphs->Width(Text));
+  return qRound(QFontMetricsF(font()).horizontalAdvance(Text));
+}
+
+QSize TReadOutField::sizeHint() const {
+  const QFontMetrics M = fontMetrics();
+  return {qRound(FTextWidth) + 2 * (FrameWidth + TextMargin), M.height() + 2 * FrameWidth + 2};
+}
+
+void TReadOutField::TakeFont() {
+  FGlyphs = TAsciiGlyphs::For(font());
+  LayOut();
+}
+
+void TReadOutField::LayOut() {
+  FAscii = FGlyphs->Covers(FText);
+  if (!FAscii) {
+    FStatic.setText(FText);
+    FStatic.prepare(QTransform(), font());
+    FTextWidth = FStatic.size().width();
+    return;
+  }
+  FTextWidth = FGlyphs->LayOut(FText, FTextGlyphs, FTextLefts);
+  // Only the glyphs that can be seen are drawn: the beginning of a long text, or its end. Each on
+  // a whole pixel, so that it is drawn from one cached image, not one per fraction of a pixel.
+  const qreal Room = TextArea().width();
+  const qreal Start = FShowsEnd && FTextWidth > Room ? FTextWidth - Room : 0;
+  QVector<quint32> Glyphs;
+  QVector<QPointF> Positions;
+  for (qsizetype K = 0; K < FTextGlyphs.size(); ++K) {
+    const qreal Right = K + 1 < FTextLefts.size() ? FTextLefts[K + 1] : FTextWidth;
+    if (Right <= Start || FTextLefts[K] - Start >= Room) continue;
+    Glyphs.push_back(FTextGlyphs[K]);
+    Positions.push_back(QPointF(qRound(FTextLefts[K] - Start), 0));
+  }
+  FRun.setRawFont(FGlyphs->RawFont());
+  FRun.setGlyphIndexes(Glyphs);
+  FRun.setPositions(Positions);
+}
+
+void TReadOutField::paintEvent(QPaintEvent*) {
+  QPainter P(this);
+  const QRect R = rect();
+  const QPalette& Pal = palette();
+  const QColor Base = Pal.color(QPalette::Base);
+  // The frame: a line edit's outline and its inner shadow, without its rounded corners: three
+  // filled rectangles, which cost no path on every repaint.
+  P.fillRect(R, Pal.color(QPalette::Window).darker(140));
+  P.fillRect(R.adjusted(1, 1, -1, -1), Base);
+  P.fillRect(R.left() + 1, R.top() + 1, R.width() - 2, 1, Over(QColor(0, 0, 0, 18), Base));
+  if (FText.isEmpty()) return;
+  const QRect Area = TextArea();
+  P.setClipRect(Area);
+  P.setPen(Pal.color(QPalette::Text));
+  if (FAscii) {
+    const QFontMetricsF Metrics(font());
+    const qreal Baseline = Area.top() + (Area.height() - Metrics.height()) / 2 + Metrics.ascent();
+    P.drawGlyphRun(QPointF(Area.left(), qRound(Baseline)), FRun);
+  } else {
+    P.setFont(font());
+    P.drawStaticText(QPointF(TextLeft(), Area.top() + qRound((Area.height() - FStatic.size().height()) / 2)), FStatic);
+  }
+}
+
+void TReadOutField::resizeEvent(QResizeEvent*) {
+  LayOut();
+}
+
+void TReadOutField::changeEvent(QEvent* Event) {
+  QWidget::changeEvent(Event);
+  if (Event->type() == QEvent::FontChange) TakeFont();
+}
+
+void TReadOutField::contextMenuEvent(QContextMenuEvent* Event) {
+  QMenu Menu(this);
+  Menu.addAction(tr("&Copy"), this, [this] { CopyText(); });
+  Menu.exec(Event->globalPos());
+}
+
+void TReadOutField::keyPressEvent(QKeyEvent* Event) {
+  if (Event->matches(QKeySequence::Copy))
+    CopyText();
+  else
+    QWidget::keyPressEvent(Event);
+}
+
+void TReadOutField::CopyText() const {
+  if (QClipboard* Board = QApplication::clipboard()) Board->setText(FText);
+}
