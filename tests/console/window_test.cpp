@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <map>
@@ -17,6 +18,7 @@
 
 #include "console/qt/main_window.h"
 #include "console/qt/read_out_field.h"
+#include "console/qt/window_placement.h"
 #include "console_rig.h"
 
 namespace {
@@ -146,15 +148,16 @@ TEST_F(WindowTest, AHiddenWindowsFieldsShowTheNewestWhenItOpens) {
 
 TEST_F(WindowTest, AClickOnTheBareSurfaceRefreshesTheTimeDisplay) {
   const auto Click = [&](QPoint At) {
-    QMouseEvent Release(QEvent::MouseButtonRelease, QPointF(At), QPointF(Window->mapToGlobal(At)), Qt::LeftButton,
+    QWidget* Surface = Window->Surface();
+    QMouseEvent Release(QEvent::MouseButtonRelease, QPointF(At), QPointF(Surface->mapToGlobal(At)), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Window.get(), &Release);
+    QCoreApplication::sendEvent(Surface, &Release);
   };
   ASSERT_FALSE(Console.TimeDisplayPanel().TimeDisplayIsInitialized);
   // A label inside a group box passes the click up, but it is no bare surface.
   QWidget* Caption = Widget(Window.get(), "LblCurrentTime");
   ASSERT_NE(Caption, nullptr);
-  Click(Caption->mapTo(Window.get(), QPoint(2, 2)));
+  Click(Caption->mapTo(Window->Surface(), QPoint(2, 2)));
   EXPECT_FALSE(Console.TimeDisplayPanel().TimeDisplayIsInitialized);
   Click(QPoint(200, 150));  // on the drawn time display
   EXPECT_TRUE(Console.TimeDisplayPanel().TimeDisplayIsInitialized);
@@ -255,6 +258,7 @@ TEST_F(ShownWindowTest, RepaintsWhatChangedAndNothingWhileMinimised) {
 
 TEST_F(ShownWindowTest, ADisplayFieldRepaintsOnlyWhenItsValueChanges) {
   Window->show();
+  Window->findChild<QScrollArea*>()->ensureWidgetVisible(Window->findChild<QWidget*>("GbxPMS"));
   Settle();
   // Paints of every display field and of the boxes that hold them.
   std::map<QString, int> Paints;
@@ -274,4 +278,51 @@ TEST_F(ShownWindowTest, ADisplayFieldRepaintsOnlyWhenItsValueChanges) {
   Exchange("  500", "  401");
   EXPECT_TRUE(Paints.empty()) << "nothing changed, nothing is repainted";
   EXPECT_EQ(Window->findChild<TReadOutField*>("TbxWest")->text().toStdString(), "  401");
+}
+
+// A screen too small for the window: it is made to fit, with scroll bars that reach every control.
+TEST_F(ShownWindowTest, FitsAScreenTooSmallForItAndScrollsToEveryControl) {
+  Window->show();
+  Settle();
+  const QRect Area = Window->screen()->availableGeometry();
+  if (Area.width() >= 1400 && Area.height() >= 800) GTEST_SKIP() << "this screen holds the whole window";
+  EXPECT_TRUE(Area.contains(Window->frameGeometry())) << "the window lies on the screen";
+  auto* Scroll = Window->findChild<QScrollArea*>();
+  ASSERT_NE(Scroll, nullptr);
+  // The bottom right control, scrolled to, is drawn on the screen: its pixels are the field's own.
+  auto* Far = Window->findChild<QWidget*>("LblStatusGeneralError");
+  ASSERT_NE(Far, nullptr);
+  Scroll->ensureWidgetVisible(Far);
+  Settle();
+  const QPoint At = Far->mapTo(Window.get(), QPoint(Far->width() / 2, Far->height() / 2));
+  EXPECT_TRUE(Window->rect().contains(At)) << At.x() << "," << At.y();
+  // And the first one, scrolled back to.
+  Scroll->ensureWidgetVisible(Window->findChild<QWidget*>("TbxCurrentTime"));
+  Settle();
+  EXPECT_TRUE(
+      Window->rect().contains(Window->findChild<QWidget*>("TbxCurrentTime")->mapTo(Window.get(), QPoint(2, 2))));
+}
+
+TEST(WindowOnScreen, TheClientSizeFitsTheFreeAreaWithRoomForItsBars) {
+  const QSize Content(1278, 710);
+  const QSize Title(2, 30);  // a window manager's frame: 1 px borders and a 28 px title
+  struct TCase {
+    const char* Screen;
+    QSize Area;
+    QSize Client;
+  };
+  const TCase Cases[] = {
+      {"1920x1080 with a panel", {1920, 1048}, {1278, 710}},
+      {"1366x768 with a 32 px panel", {1366, 736}, {1278 + 14, 706}},
+      {"1366x768 without a panel", {1366, 768}, {1278, 710}},
+      {"1280x720 with a 32 px panel", {1280, 688}, {1278, 658}},
+      {"1024x600", {1024, 600}, {1022, 570}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Screen);
+    const QSize Client = ClientSizeOnScreen(Content, C.Area, Title, 14);
+    EXPECT_EQ(Client, C.Client);
+    EXPECT_LE(Client.width() + Title.width(), C.Area.width());
+    EXPECT_LE(Client.height() + Title.height(), C.Area.height());
+  }
 }

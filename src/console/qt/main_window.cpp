@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
-#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
+#include <QVBoxLayout>
 
+#include "console/qt/main_surface.h"
 #include "console/qt/precession_window.h"
 #include "console/qt/window_placement.h"
 
@@ -49,11 +53,21 @@ TMainWindow::TMainWindow(TConsole& Console, TQtCanvas& Canvas)
   const TWindowLayout& Layout = FrmMainWindow();
   setObjectName(QString::fromUtf8(Layout.Name));
   StyleWindow(*this, Layout);
+  // The content at its designed size, in a scroll area that shows bars only when the window had
+  // to be made smaller than it to fit the screen.
+  FSurface = new TMainSurface(nullptr, Canvas);
+  FScroll = new QScrollArea(this);
+  FScroll->setFrameShape(QFrame::NoFrame);
+  FScroll->setWidget(FSurface);
+  auto* Fill = new QVBoxLayout(this);
+  Fill->setContentsMargins(0, 0, 0, 0);
+  Fill->addWidget(FScroll);
   setFixedSize(MainWindowClientWidth, MainWindowClientHeight);
   PlaceWindowOnScreen(*this, Layout.Bounds);
 
   const TEventDispatch Dispatcher = [this](const std::function<void()>& Handler) { Dispatch(Handler); };
-  FView = std::make_unique<TFormView<TFormMain>>(*this, Console.Form(), FrmMainLayout(), Dispatcher);
+  FView = std::make_unique<TFormView<TFormMain>>(*FSurface, Console.Form(), FrmMainLayout(), Dispatcher);
+  FSurface->OnBareClick = [this] { Dispatch([this] { FConsole.FormClick(); }); };
 
   FLargeADC = std::make_unique<TSecondaryWindowWidget>(Console.FrmLargeADC(), FrmLargeADCWindow(), Dispatcher);
   FLargeADCView =
@@ -86,13 +100,13 @@ void TMainWindow::RepaintChanged() {
   // Unseen, the area stays to be taken: the window is repainted whole when it is seen again.
   if (Unseen()) return;
   const TQtCanvas::TArea A = FCanvas.TakeChangedArea();
-  if (!A.Empty()) update(A.Left, A.Top, A.Right - A.Left, A.Bottom - A.Top);
+  if (!A.Empty()) FSurface->update(A.Left, A.Top, A.Right - A.Left, A.Bottom - A.Top);
 }
 
 void TMainWindow::SeenAgain() {
   FView->Sync();
   FCanvas.TakeChangedArea();
-  update();
+  FSurface->update();
 }
 
 void TMainWindow::changeEvent(QEvent* Event) {
@@ -139,26 +153,44 @@ TPrecessionWindow* TMainWindow::PrecessionWindow() const {
   return FPrecession.get();
 }
 
+QWidget* TMainWindow::Surface() const {
+  return FSurface;
+}
+
 void TMainWindow::showEvent(QShowEvent* Event) {
-  // Now the window manager's frame is known: once more, with it.
-  if (!FPlacedWithFrame && !Event->spontaneous()) PlaceWindowOnScreen(*this, FrmMainWindow().Bounds);
+  if (!FPlacedWithFrame && !Event->spontaneous()) {
+    FitToScreen();
+    WatchForTheFrame();
+  }
   FPlacedWithFrame = true;
   SeenAgain();
 }
 
-void TMainWindow::paintEvent(QPaintEvent* Event) {
-  // Only the area to be repainted is copied, pixel for pixel.
-  const QRect Area = Event->rect();
-  QPainter Painter(this);
-  Painter.drawImage(Area.topLeft(), FCanvas.Image(), Area);
+void TMainWindow::WatchForTheFrame() {
+  // The window manager's frame is known only some time after the window was shown, and nothing
+  // tells when: looked for a few times, and once it is there, the window is fitted once more.
+  auto* Watch = new QTimer(this);
+  Watch->setInterval(50);
+  QObject::connect(Watch, &QTimer::timeout, this, [this, Watch, Looks = 0]() mutable {
+    const bool Framed = frameGeometry().size() != size();
+    if (Framed) FitToScreen();
+    if (Framed || ++Looks >= 40) {
+      Watch->stop();
+      Watch->deleteLater();
+    }
+  });
+  Watch->start();
 }
 
-void TMainWindow::mouseReleaseEvent(QMouseEvent* Event) {
-  // A click on the bare surface (the drawn displays included); group boxes and labels pass
-  // their clicks up to the window, so they are told apart by what lies under the pointer.
-  if (Event->button() == Qt::LeftButton && childAt(Event->position().toPoint()) == nullptr)
-    Dispatch([this] { FConsole.FormClick(); });
-  Event->accept();
+void TMainWindow::FitToScreen() {
+  // Made smaller (with scroll bars) where the screen's free area cannot hold it whole, then put
+  // at its place or as near to it as the screen allows.
+  if (const QScreen* Screen = screen()) {
+    const QSize Frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
+    setFixedSize(ClientSizeOnScreen(FSurface->size(), Screen->availableGeometry().size(), Frame,
+                                    style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+  }
+  PlaceWindowOnScreen(*this, FrmMainWindow().Bounds);
 }
 
 void TMainWindow::closeEvent(QCloseEvent* Event) {

@@ -15,6 +15,8 @@
 
 class TSecondaryWindowWidget;
 class TPrecessionWindow;
+class TMainSurface;
+class QScrollArea;
 
 class TMainWindow final : public QWidget {
  public:
@@ -34,12 +36,12 @@ class TMainWindow final : public QWidget {
   QWidget* LargeADCWindow() const;
   QWidget* CorrectionsWindow() const;
   TPrecessionWindow* PrecessionWindow() const;
+  // The content at its designed size: the drawing surface and the controls on it.
+  QWidget* Surface() const;
 
  protected:
   void showEvent(QShowEvent* Event) override;
   void changeEvent(QEvent* Event) override;
-  void paintEvent(QPaintEvent* Event) override;
-  void mouseReleaseEvent(QMouseEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
 
  private:
@@ -48,9 +50,13 @@ class TMainWindow final : public QWidget {
   void RepaintChanged();
   // Shown or restored: its fields brought up to date and the whole surface repainted.
   void SeenAgain();
+  void FitToScreen();
+  void WatchForTheFrame();
 
   TConsole& FConsole;
   TQtCanvas& FCanvas;
+  TMainSurface* FSurface;
+  QScrollArea* FScroll;
   std::unique_ptr<TFormView<TFormMain>> FView;
   std::unique_ptr<TSecondaryWindowWidget> FLargeADC;
   std::unique_ptr<TSecondaryWindowWidget> FCorrections;

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 #include "model/form_placement.h"
 
@@ -18,4 +19,16 @@ void PlaceWindowOnScreen(QWidget& Window, const TBounds& Design) {
   const TBounds Place = PlaceOnScreen({Design.Left, Design.Top, Outer.width(), Outer.height()},
                                       {Area.left(), Area.top(), Area.width(), Area.height()});
   Window.move(Place.Left, Place.Top);
+}
+
+QSize ClientSizeOnScreen(QSize Content, QSize Area, QSize Frame, int Bar) {
+  const QSize Room = Area - Frame;
+  if (Content.width() <= Room.width() && Content.height() <= Room.height()) return Content;
+  // A bar across one side takes room from the other: a window too low gets a vertical bar and
+  // is made that much wider, and if it is then too wide, a horizontal bar too.
+  const bool Low = Content.height() > Room.height();
+  const int Width = std::min(Content.width() + (Low ? Bar : 0), Room.width());
+  const bool Narrow = Width < Content.width() + (Low ? Bar : 0);
+  const int Height = std::min(Content.height() + (Narrow ? Bar : 0), Room.height());
+  return {Width, Height};
 }
