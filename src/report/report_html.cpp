@@ -321,7 +321,15 @@ std::string ReportHtml(const TReportInput& In, const TReportFigures& F, const st
     if (In.BadLineCount > Shown)
       H += "<p class=\"warn\">" + std::to_string(In.BadLineCount - Shown) + " more in summary.json.</p>\n";
   }
-  H += "<p><small>Made by precessa-report. The swings are in swings.csv, the markers in markers.csv, the figures in "
-       "summary.json, beside this page.</small></p>\n</body>\n</html>\n";
+  // The files beside the page, the swings' as it was written.
+  H += "<p id=\"files\"><small>Made by precessa-report. ";
+  if (C.SwingsFile.empty())
+    H += "The swings were not written to a file (--swings none); the markers are in markers.csv, the figures in "
+         "summary.json, beside this page.";
+  else
+    H += "The swings are in " + Esc(C.SwingsFile) +
+         (C.SwingsFile.ends_with(".gz") ? " (CSV compressed with gzip; pandas, R and DuckDB read it as it is)" : "") +
+         ", the markers in markers.csv, the figures in summary.json, beside this page.";
+  H += "</small></p>\n</body>\n</html>\n";
   return H;
 }

@@ -43,7 +43,8 @@ TParsedReportOptions ParseReportOptions(const std::vector<std::string>& Argument
   const QCommandLineOption Help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
   const QCommandLineOption Version(QStringLiteral("version"));
   const QCommandLineOption NoReplay(QStringLiteral("no-replay"));
-  Parser.addOptions({Latitude, TickLength, OutDir, From, To, Help, Version, NoReplay});
+  const QCommandLineOption Swings(QStringLiteral("swings"), QString(), QStringLiteral("FORM"));
+  Parser.addOptions({Latitude, TickLength, OutDir, From, To, Help, Version, NoReplay, Swings});
 
   QStringList List{QStringLiteral("precessa-report")};
   for (const std::string& A : Arguments) List << ToQt(A);
@@ -54,7 +55,7 @@ TParsedReportOptions ParseReportOptions(const std::vector<std::string>& Argument
       const std::string Name = FromQt(Unknown.front());
       P.Error = "unknown option " + std::string(Name.size() == 1 ? "-" : "--") + Name;
     } else {
-      for (const char* Name : {"latitude", "tick-length", "out", "from", "to"})
+      for (const char* Name : {"latitude", "tick-length", "out", "from", "to", "swings"})
         if (P.Error.empty() && Parser.errorText().contains(QStringLiteral("'--") + QLatin1String(Name) + "'"))
           P.Error = std::string("--") + Name + " needs a value";
       if (P.Error.empty()) P.Error = FromQt(Parser.errorText());
@@ -90,6 +91,19 @@ TParsedReportOptions ParseReportOptions(const std::vector<std::string>& Argument
       return P;
     }
   }
+  for (const QString& V : Parser.values(Swings)) {
+    const std::string Value = FromQt(V);
+    if (Value == "plain") {
+      O.Swings = TSwingsForm::Plain;
+    } else if (Value == "gzip") {
+      O.Swings = TSwingsForm::Gzip;
+    } else if (Value == "none") {
+      O.Swings = TSwingsForm::None;
+    } else {
+      P.Error = "--swings wants plain, gzip or none, not \"" + Value + "\"";
+      return P;
+    }
+  }
   for (const auto& [Option, Name, Time] : {std::tuple{&From, "--from", &O.From}, std::tuple{&To, "--to", &O.To}}) {
     for (const QString& V : Parser.values(*Option)) {
       const std::string Value = FromQt(V);
@@ -114,8 +128,9 @@ std::string ReportUsage(const std::string& Program) {
   return "Usage: " + Program +
          " [--latitude DEG] [--tick-length US] [--out DIR] [--from TIME] [--to TIME] [--no-replay] PATH...\n"
          "Reads Precessa data logs (*.log files, or folders holding them) and writes a report of the\n"
-         "pendulum's run: report.html (summary and plots), swings.csv, markers.csv, summary.json and\n"
-         "twin.json (the simulator's pendulum fitted to this one).\n"
+         "pendulum's run: report.html (summary and plots), swings.csv (swings.csv.gz for a run longer\n"
+         "than 31 days), markers.csv, summary.json and twin.json (the simulator's pendulum fitted to\n"
+         "this one).\n"
          "\n"
          "  --latitude DEG  the site's latitude, north positive; else Site.txt beside the logs\n"
          "                  (the line \"Latitude_deg=52.5\"), else the expected rates are unknown\n"
@@ -128,6 +143,9 @@ std::string ReportUsage(const std::string& Program) {
          "  --to TIME       only records before TIME\n"
          "                  TIME is YY-MM-DD_HH:MM (local time, as in the logs) or ISO 8601\n"
          "                  (2026-01-31, 2026-01-31T18:00, 2026-01-31T18:00:05.250)\n"
+         "  --swings FORM   the file of the swings: plain (swings.csv), gzip (swings.csv.gz, the\n"
+         "                  same CSV compressed) or none; by default plain for a run of up to 31\n"
+         "                  days, gzip for a longer one\n"
          "  --no-replay     leave out the twin's replay of the last day (a run of the simulator\n"
          "                  through that day: a few seconds for each day of logs)\n"
          "  -h, --help      this text\n"
