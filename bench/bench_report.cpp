@@ -6,9 +6,11 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,7 +139,7 @@ void WriteDays(const std::filesystem::path& Logs, int Days, bool Rows) {
 }
 
 // A report of the logs in Dir's LogFiles/ at every iteration, each into a folder of its own (its
-// swings.csv removed after it, outside the timing), and the process's peak memory. Returns the
+// swings' file removed after it, outside the timing), and the process's peak memory. Returns the
 // last report's folder.
 std::filesystem::path RunReports(benchmark::State& State, const TTempDir& Dir) {
   TReportOptions Options;
@@ -149,7 +151,8 @@ std::filesystem::path RunReports(benchmark::State& State, const TTempDir& Dir) {
     Options.OutDir = (Dir.Path() / ("report-" + std::to_string(++Run))).string();
     if (RunReport(Options, Null, Null) != 0) State.SkipWithError("the report failed");
     State.PauseTiming();
-    std::filesystem::remove(std::filesystem::path(Options.OutDir) / "swings.csv");
+    for (const char* Swings : {PlainSwingsName, GzipSwingsName})
+      std::filesystem::remove(std::filesystem::path(Options.OutDir) / Swings);
     State.ResumeTiming();
   }
   std::fclose(Null);
@@ -167,6 +170,48 @@ void BM_YearReport(benchmark::State& State) {
   State.counters["records"] = 365.0 * static_cast<int>(86400 / SwingSeconds);
 }
 BENCHMARK(BM_YearReport)->Unit(benchmark::kSecond)->Iterations(1);
+
+// What the report of a generated year leaves on disk, as a user runs it (the twin's replay
+// included), with each form of the swing file: the bytes of all its files (disk_MB) and of each
+// of them, and the run's time. Arguments: none (the default), or --swings and a form.
+void BM_YearReportFootprint(benchmark::State& State, std::vector<std::string> Arguments) {
+  static const std::unique_ptr<TTempDir> Year = [] {
+    auto Dir = std::make_unique<TTempDir>();
+    WriteDays(Dir->Path() / "LogFiles", 365, false);
+    return Dir;
+  }();
+  Arguments.insert(Arguments.end(), {"--latitude", "52", (Year->Path() / "LogFiles").string()});
+  TParsedReportOptions P = ParseReportOptions(Arguments);
+  if (!P.Error.empty()) {
+    State.SkipWithError(P.Error.c_str());
+    return;
+  }
+  const TTempDir Out;
+  P.Options.OutDir = (Out.Path() / "report").string();
+  std::FILE* Null = std::fopen("/dev/null", "w");
+  for (auto _ : State)
+    if (RunReport(P.Options, Null, Null) != 0) State.SkipWithError("the report failed");
+  std::fclose(Null);
+  double Total = 0;
+  for (const std::filesystem::directory_entry& E : std::filesystem::directory_iterator(P.Options.OutDir)) {
+    const double MB = static_cast<double>(E.file_size()) / 1e6;
+    Total += MB;
+    std::string Name = E.path().filename().string();
+    if (Name.front() == '.') continue;  // the list of the files
+    std::replace(Name.begin(), Name.end(), '.', '_');
+    State.counters[Name + "_MB"] = MB;
+  }
+  State.counters["disk_MB"] = Total;
+}
+BENCHMARK_CAPTURE(BM_YearReportFootprint, default, {})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_YearReportFootprint, plain, {"--swings", "plain"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_YearReportFootprint, none, {"--swings", "none"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // Reading a day's data log and its precise rows, as a report reads each record of a log with rows:
 // records per second on one core (the data log alone: BM_ReadRecords).

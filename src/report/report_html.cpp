@@ -9,14 +9,15 @@ namespace {
 
 constexpr const char* Style = R"(
 body { font-family: "Liberation Sans", Arial, Helvetica, sans-serif; color: #111; background: #fff;
-       margin: 1.5em auto; max-width: 1200px; padding: 0 1em; }
+       margin: 1.5em auto; max-width: 1200px; padding: 0 1em; overflow-wrap: break-word; }
 h1 { font-size: 1.6em; margin-bottom: 0.2em; }
 h2 { font-size: 1.2em; margin-top: 1.6em; border-bottom: 1px solid #ccc; }
 table { border-collapse: collapse; margin: 0.6em 0; }
 th, td { border: 1px solid #bbb; padding: 0.25em 0.6em; }
 th { background: #eef2f8; text-align: left; }
-td.n { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
-dl.facts { display: grid; grid-template-columns: max-content auto; gap: 0.2em 1em; }
+td.n { text-align: right; font-variant-numeric: tabular-nums; }
+td.file, dl.facts dd { overflow-wrap: anywhere; }
+dl.facts { display: grid; grid-template-columns: max-content minmax(0, 1fr); gap: 0.2em 1em; }
 dl.facts dt { font-weight: bold; }
 dl.facts dd { margin: 0; }
 figure { margin: 1.2em 0; break-inside: avoid; page-break-inside: avoid; }
@@ -27,9 +28,11 @@ figcaption { font-size: 0.9em; color: #444; margin-top: 0.3em; }
 .stalled { color: #6a4b00; background: #fff4d6; }
 td.withheld { color: #555; font-style: italic; }
 .scroll { overflow-x: auto; }
-table.summary td:first-child { white-space: nowrap; }
+table.summary td:first-child, table.hours td:first-child, table.twin-blocks td:first-child,
+table.stalls td:nth-child(-n+2) { white-space: nowrap; }
 @media (max-width: 720px) {
   body { margin: 0.6em auto; padding: 0 0.5em; }
+  th, td { padding: 0.2em 0.35em; }
   figure { overflow-x: auto; }
   figure svg { max-width: none; width: 720px; }
 }
@@ -39,6 +42,9 @@ table.summary td:first-child { white-space: nowrap; }
   h2 { break-after: avoid; page-break-after: avoid; }
 }
 )";
+
+// Between a number and its unit where a cell wraps: "(58.3 sigma)" stays on one line.
+constexpr const char* NoBreakSpace = "\u00a0";
 
 std::string Esc(const std::string& S) {
   return XmlEscape(S);
@@ -93,7 +99,7 @@ std::string SpanRow(const TSpanFigures& P) {
                                   ? P.CombinedStdErrDegPerHour / std::fabs(P.ExpectedDegPerHour) * 100
                                   : UnknownFigure;
   std::string Deviation = FormatWithError(P.DeviationPercent, PercentError, 2);
-  if (std::isfinite(P.DeviationSigma)) Deviation += " (" + FormatNumber(P.DeviationSigma, 1) + " sigma)";
+  if (std::isfinite(P.DeviationSigma)) Deviation += " (" + FormatNumber(P.DeviationSigma, 1) + NoBreakSpace + "sigma)";
   return Head + RateCell(P.Measured) + ErrorCell(P.ZeroEllipseDegPerHour, P.ZeroEllipseStdErrDegPerHour, Decimals) +
          Cell(P.FoucaultDegPerHour, Decimals) + ErrorCell(P.AiryDegPerHour, P.AiryStdErrDegPerHour, Decimals) +
          ErrorCell(P.ExpectedDegPerHour, P.ExpectedStdErrDegPerHour, Decimals) + "<td class=\"n" +
@@ -160,7 +166,8 @@ std::string HourTable(const TReportFigures& F, const TLocalZone& Zone) {
     }
     const int Decimals = DecimalsForError(Hour.Measured.StdErrDegPerHour, 3, 3);
     std::string Deviation = FormatNumber(Hour.DeviationPercent, 2);
-    if (std::isfinite(Hour.DeviationSigma)) Deviation += " (" + FormatNumber(Hour.DeviationSigma, 1) + " sigma)";
+    if (std::isfinite(Hour.DeviationSigma))
+      Deviation += " (" + FormatNumber(Hour.DeviationSigma, 1) + NoBreakSpace + "sigma)";
     const char* Verdict = VerdictOf(Hour, Hour.Stalled());
     const bool Off = Verdict && std::string(Verdict) == "off the law";
     H += RateCell(Hour.Measured) + ErrorCell(Hour.ZeroEllipseDegPerHour, Hour.ZeroEllipseStdErrDegPerHour, Decimals) +
@@ -176,20 +183,20 @@ std::string HourTable(const TReportFigures& F, const TLocalZone& Zone) {
 std::string ReadingSections(const TReportInput& In) {
   std::string H;
   if (!In.Unreadable.empty()) {
-    H += "<h2 id=\"unreadable\">Not read</h2>\n<table class=\"unreadable\">\n<thead><tr><th>Folder or file</th>"
-         "<th>Reason</th></tr></thead>\n<tbody>\n";
+    H += "<h2 id=\"unreadable\">Not read</h2>\n<div class=\"scroll\"><table class=\"unreadable\">\n<thead><tr>"
+         "<th>Folder or file</th><th>Reason</th></tr></thead>\n<tbody>\n";
     for (const TBadLine& U : In.Unreadable)
-      H += "<tr><td>" + Esc(U.File) + "</td><td>" + Esc(U.Reason) + "</td></tr>\n";
-    H += "</tbody>\n</table>\n";
+      H += "<tr><td class=\"file\">" + Esc(U.File) + "</td><td>" + Esc(U.Reason) + "</td></tr>\n";
+    H += "</tbody>\n</table></div>\n";
   }
   if (!In.Duplicates.empty()) {
     H += "<h2 id=\"duplicates\">Copies read once</h2>\n<p>These data logs repeat the records of another (same "
-         "times, same values); each record is counted once.</p>\n<table class=\"duplicates\">\n<thead><tr>"
-         "<th>Data log</th><th>Repeats</th><th>Records</th></tr></thead>\n<tbody>\n";
+         "times, same values); each record is counted once.</p>\n<div class=\"scroll\"><table class=\"duplicates\">\n"
+         "<thead><tr><th>Data log</th><th>Repeats</th><th>Records</th></tr></thead>\n<tbody>\n";
     for (const TDuplicateRecords& D : In.Duplicates)
-      H += "<tr><td>" + Esc(D.File) + "</td><td>" + Esc(D.Of) + "</td><td class=\"n\">" + std::to_string(D.Records) +
-           "</td></tr>\n";
-    H += "</tbody>\n</table>\n";
+      H += "<tr><td class=\"file\">" + Esc(D.File) + "</td><td class=\"file\">" + Esc(D.Of) + "</td><td class=\"n\">" +
+           std::to_string(D.Records) + "</td></tr>\n";
+    H += "</tbody>\n</table></div>\n";
   }
   return H;
 }
@@ -314,14 +321,22 @@ std::string ReportHtml(const TReportInput& In, const TReportFigures& F, const st
          "<th>Reason</th></tr></thead>\n<tbody>\n";
     for (size_t K = 0; K < In.BadLines.size() && K < Shown; ++K) {
       const TBadLine& B = In.BadLines[K];
-      H += "<tr><td>" + Esc(B.File) + "</td><td class=\"n\">" + (B.Line ? std::to_string(B.Line) : "whole file") +
-           "</td><td>" + Esc(B.Reason) + "</td></tr>\n";
+      H += "<tr><td class=\"file\">" + Esc(B.File) + "</td><td class=\"n\">" +
+           (B.Line ? std::to_string(B.Line) : "whole file") + "</td><td>" + Esc(B.Reason) + "</td></tr>\n";
     }
     H += "</tbody>\n</table></div>\n";
     if (In.BadLineCount > Shown)
       H += "<p class=\"warn\">" + std::to_string(In.BadLineCount - Shown) + " more in summary.json.</p>\n";
   }
-  H += "<p><small>Made by precessa-report. The swings are in swings.csv, the markers in markers.csv, the figures in "
-       "summary.json, beside this page.</small></p>\n</body>\n</html>\n";
+  // The files beside the page, the swings' as it was written.
+  H += "<p id=\"files\"><small>Made by precessa-report. ";
+  if (C.SwingsFile.empty())
+    H += "The swings were not written to a file (--swings none); the markers are in markers.csv, the figures in "
+         "summary.json, beside this page.";
+  else
+    H += "The swings are in " + Esc(C.SwingsFile) +
+         (C.SwingsFile.ends_with(".gz") ? " (CSV compressed with gzip; pandas, R and DuckDB read it as it is)" : "") +
+         ", the markers in markers.csv, the figures in summary.json, beside this page.";
+  H += "</small></p>\n</body>\n</html>\n";
   return H;
 }

@@ -14,6 +14,7 @@ struct TReportContext {
   std::vector<std::string> Paths;  // as given on the command line
   std::string LatitudeSource;      // "--latitude", the Site.txt, or "" when unknown
   std::string Filter;              // "from ... to ..." when the run was cut, else ""
+  std::string SwingsFile = "swings.csv";  // the swings' file beside the page; "" when none was written
 };
 
 // SuspensionSection: the sections "The suspension", "Stalls" and "The twin" (SuspensionHtml,

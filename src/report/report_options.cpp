@@ -43,7 +43,8 @@ TParsedReportOptions ParseReportOptions(const std::vector<std::string>& Argument
   const QCommandLineOption Help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
   const QCommandLineOption Version(QStringLiteral("version"));
   const QCommandLineOption NoReplay(QStringLiteral("no-replay"));
-  Parser.addOptions({Latitude, TickLength, OutDir, From, To, Help, Version, NoReplay});
+  const QCommandLineOption Swings(QStringLiteral("swings"), QString(), QStringLiteral("FORM"));
+  Parser.addOptions({Latitude, TickLength, OutDir, From, To, Help, Version, NoReplay, Swings});
 
   QStringList List{QStringLiteral("precessa-report")};
   for (const std::string& A : Arguments) List << ToQt(A);
@@ -54,7 +55,7 @@ TParsedReportOptions ParseReportOptions(const std::vector<std::string>& Argument
       const std::string Name = FromQt(Unknown.front());
       P.Error = "unknown option " + std::string(Name.size() == 1 ? "-" : "--") + Name;
     } else {
-      for (const char* Name : {"latitude", "tick-length", "out", "from", "to"})
+      for (const char* Name : {"latitude", "tick-length", "out", "from", "to", "swings"})
         if (P.Error.empty() && Parser.errorText().contains(QStringLiteral("'--") + QLatin1String(Name) + "'"))
           P.Error = std::string("--") + Name + " needs a value";
       if (P.Error.empty()) P.Error = FromQt(Parser.errorText());
@@ -90,6 +91,19 @@ TParsedReportOptions ParseReportOptions(const std::vector<std::string>& Argument
       return P;
     }
   }
+  for (const QString& V : Parser.values(Swings)) {
+    const std::string Value = FromQt(V);
+    if (Value == "plain") {
+      O.Swings = TSwingsForm::Plain;
+    } else if (Value == "gzip") {
+      O.Swings = TSwingsForm::Gzip;
+    } else if (Value == "none") {
+      O.Swings = TSwingsForm::None;
+    } else {
+      P.Error = "--swings wants plain, gzip or none, not \"" + Value + "\"";
+      return P;
+    }
+  }
   for (const auto& [Option, Name, Time] : {std::tuple{&From, "--from", &O.From}, std::tuple{&To, "--to", &O.To}}) {
     for (const QString& V : Parser.values(*Option)) {
       const std::string Value = FromQt(V);
@@ -111,37 +125,47 @@ TParsedReportOptions ParseReportOptions(const std::vector<std::string>& Argument
 }
 
 std::string ReportUsage(const std::string& Program) {
+  // At most 80 columns a line, but for the usage line.
   return "Usage: " + Program +
          " [--latitude DEG] [--tick-length US] [--out DIR] [--from TIME] [--to TIME] [--no-replay] PATH...\n"
-         "Reads Precessa data logs (*.log files, or folders holding them) and writes a report of the\n"
-         "pendulum's run: report.html (summary and plots), swings.csv, markers.csv, summary.json and\n"
+         "Reads Precessa data logs (*.log files, or folders holding them) and writes a\n"
+         "report of the pendulum's run: report.html (summary and plots), swings.csv\n"
+         "(swings.csv.gz for a run longer than 31 days), markers.csv, summary.json and\n"
          "twin.json (the simulator's pendulum fitted to this one).\n"
          "\n"
-         "  --latitude DEG  the site's latitude, north positive; else Site.txt beside the logs\n"
-         "                  (the line \"Latitude_deg=52.5\"), else the expected rates are unknown\n"
-         "  --tick-length US\n"
-         "                  the controller's timer tick that the logs' pass times count:\n"
-         "                  100, 200 or 400 microseconds (default 100)\n"
-         "  --out DIR       the folder for the report (default: a new folder precessa-report here);\n"
-         "                  a file there that precessa-report did not make is never overwritten\n"
-         "  --from TIME     only records at or after TIME\n"
-         "  --to TIME       only records before TIME\n"
-         "                  TIME is YY-MM-DD_HH:MM (local time, as in the logs) or ISO 8601\n"
-         "                  (2026-01-31, 2026-01-31T18:00, 2026-01-31T18:00:05.250)\n"
-         "  --no-replay     leave out the twin's replay of the last day (a run of the simulator\n"
-         "                  through that day: a few seconds for each day of logs)\n"
-         "  -h, --help      this text\n"
-         "  --version       the version of the program\n"
+         "  --latitude DEG     The site's latitude in degrees, north positive. Else the\n"
+         "                     line \"Latitude_deg=52.5\" of Site.txt beside the logs gives\n"
+         "                     it; without either, the expected rates are unknown.\n"
+         "  --tick-length US   The controller's timer tick that the logs' pass times\n"
+         "                     count: 100, 200 or 400 microseconds (default 100).\n"
+         "  --out DIR          The folder for the report (default: a new folder\n"
+         "                     precessa-report here). A file there that precessa-report\n"
+         "                     did not make is never overwritten.\n"
+         "  --from TIME        Only the records at or after TIME.\n"
+         "  --to TIME          Only the records before TIME.\n"
+         "  --swings FORM      The file of the swings: plain (swings.csv), gzip\n"
+         "                     (swings.csv.gz, the same CSV compressed) or none. By\n"
+         "                     default it is plain for a run of up to 31 days and gzip\n"
+         "                     for a longer one.\n"
+         "  --no-replay        Leave out the twin's replay of the last day, a run of the\n"
+         "                     simulator through that day that takes a few seconds for\n"
+         "                     each day of logs.\n"
+         "  -h, --help         Show this text.\n"
+         "  --version          Show the version of the program.\n"
          "\n"
-         "The report is written whole into a temporary folder beside DIR and then put in place in\n"
-         "one step: a run that fails leaves an earlier report in DIR as it was, and no new folder.\n"
-         "Records out of time order in their file, and records that repeat those of another file,\n"
-         "are left out and named in the report.\n"
+         "TIME is YY-MM-DD_HH:MM (local time, as in the logs) or ISO 8601 without a zone\n"
+         "(2026-01-31, 2026-01-31T18:00, 2026-01-31T18:00:05.250). A time in the hour\n"
+         "that the clocks repeat when they go back is taken in its first pass.\n"
+         "\n"
+         "The report is written whole into a temporary folder beside DIR and then put in\n"
+         "place in one step: a run that fails leaves an earlier report in DIR as it was,\n"
+         "and no new folder. Records out of time order in their file, and records that\n"
+         "repeat those of another file, are left out and named in the report.\n"
          "\n"
          "Exit status:\n"
-         "  0  the report is made from everything given\n"
-         "  1  no readable swing record was found, or the report cannot be written\n"
-         "  2  a wrong command line\n"
-         "  3  the report is made but partial: a folder or file given could not be read (named on\n"
-         "     stderr, in report.html and in summary.json under \"unreadable\")\n";
+         "  0  The report is made from everything given.\n"
+         "  1  No readable swing record was found, or the report cannot be written.\n"
+         "  2  The command line is wrong.\n"
+         "  3  The report is made but partial: a folder or file given could not be read\n"
+         "     (named on stderr, in report.html and in summary.json under \"unreadable\").\n";
 }

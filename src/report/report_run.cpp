@@ -13,6 +13,7 @@
 #include <set>
 
 #include "analysis/data_log_reader.h"
+#include "report/out_file.h"
 #include "report/precise_rows.h"
 #include "report/progress_bar.h"
 #include "report/report_figures.h"
@@ -23,12 +24,16 @@
 #include "report/site_lookup.h"
 #include "report/summary_json.h"
 #include "report/swings_csv.h"
+#include "report/swings_file.h"
 #include "report/twin_html.h"
 #include "report/twin_replay.h"
 
 namespace fs = std::filesystem;
 
-static_assert(std::string_view(ReportFileNames[4]) == TwinFileName, "the twin's file is one of the report's");
+static_assert(std::string_view(ReportFileNames[5]) == TwinFileName, "the twin's file is one of the report's");
+static_assert(std::string_view(ReportFileNames[1]) == PlainSwingsName &&
+                  std::string_view(ReportFileNames[2]) == GzipSwingsName,
+              "the swings' files are the report's");
 
 namespace {
 
@@ -124,51 +129,6 @@ bool PrepareOutFolder(const std::string& Wanted, TOutFolder& Out, std::string& E
   return true;
 }
 
-// A file written whole, or the cause of the failure.
-class TOutFile {
- public:
-  // Opens a new file: never one that is there already, nor through a link put at its name.
-  bool Open(const fs::path& Path) {
-    FPath = Path;
-    const int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (Fd < 0) return Failed(errno);
-    FFile = ::fdopen(Fd, "wb");
-    if (!FFile) {
-      Failed(errno);
-      ::close(Fd);
-    }
-    return FFile != nullptr;
-  }
-  bool Write(const std::string& Text) {
-    if (!FFile || FErrno) return false;
-    if (!Text.empty() && std::fwrite(Text.data(), 1, Text.size(), FFile) != Text.size()) return Failed(errno);
-    return true;
-  }
-  bool Close() {
-    if (!FFile) return false;
-    const bool Flushed = std::fflush(FFile) == 0 && ::fsync(::fileno(FFile)) == 0;
-    const int Why = errno;
-    const bool Closed = std::fclose(FFile) == 0;
-    FFile = nullptr;
-    if (!Flushed) return Failed(Why);
-    if (!Closed) return Failed(errno);
-    return FErrno == 0;
-  }
-  ~TOutFile() {
-    if (FFile) std::fclose(FFile);
-  }
-  std::string Error(const std::string& Shown) const { return "cannot write " + Shown + ": " + Cause(FErrno); }
-
- private:
-  bool Failed(int Why) {
-    if (FErrno == 0) FErrno = Why ? Why : EIO;
-    return false;
-  }
-  fs::path FPath;
-  std::FILE* FFile = nullptr;
-  int FErrno = 0;
-};
-
 bool WriteWhole(const TOutFolder& Out, const std::string& Name, const std::string& Text, std::string& Error) {
   TOutFile F;
   if (F.Open(Out.Staging / Name) && F.Write(Text) && F.Close()) return true;
@@ -196,10 +156,18 @@ bool PutInPlace(const TOutFolder& Out, std::string& Error) {
       return false;
     }
   }
-  // The manifest first, so that a later run may replace the files.
+  // The manifest first, so that a later run may replace the files. A file of the earlier report
+  // that this one does not make (swings.csv beside a new swings.csv.gz, say) goes.
   std::vector<std::string> Names{ReportManifestName};
   for (const char* Name : ReportFileNames) Names.push_back(Name);
   for (const std::string& Name : Names) {
+    if (!fs::exists(fs::symlink_status(Out.Staging / Name, Ec))) {
+      if (Out.Made.count(Name) && ::unlink((Out.Target / Name).c_str()) != 0 && errno != ENOENT) {
+        Error = "cannot remove " + (Out.Dir / Name).string() + " of the earlier report: " + Cause(errno);
+        return false;
+      }
+      continue;
+    }
     if (::rename((Out.Staging / Name).c_str(), (Out.Target / Name).c_str()) != 0) {
       Error = "cannot put " + (Out.Dir / Name).string() + " in place: " + Cause(errno);
       return false;
@@ -281,13 +249,12 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
     fs::remove_all(Folder.Staging, Ec);
   };
 
-  // swings.csv is written while the logs are read; a year of swings is not kept whole.
-  TOutFile Csv;
-  if (!Csv.Open(Folder.Staging / "swings.csv")) {
+  // The swings' file is written while the logs are read; a year of swings is not kept whole.
+  TSwingsFile Csv(Folder.Staging, Options.Swings);
+  if (!Csv.Open()) {
     Discard();
-    return Fail(Csv.Error((Folder.Dir / "swings.csv").string()));
+    return Fail(Csv.Error(Folder.Dir));
   }
-  std::string Buffer = SwingsCsvHeader();
 
   // Room for the swings at once: a record line is about 180 bytes.
   uint64_t Bytes = 0;
@@ -311,11 +278,7 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
   TSwingRow Row;
   TDriveLog Drive;
   Merge.OnRecord = [&](const TDataLogRecord& R) {
-    AppendSwingsCsvRow(R, Input.Zone, Buffer);
-    if (Buffer.size() > (1 << 20)) {
-      Csv.Write(Buffer);
-      Buffer.clear();
-    }
+    Csv.Add(R, Input.Zone);
     Input.Swings.Add(R, Rows.Match(Input.Zone.LocalOf(R.Time), Row) ? &Row : nullptr);
     Drive.Add(R);
   };
@@ -347,7 +310,7 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
   Bar.Finish();
   Input.Duplicates = Merge.Duplicates;
   Input.RowFiles = Rows.Files();
-  const bool CsvOk = Csv.Write(Buffer) && Csv.Close();
+  const bool CsvOk = Csv.Close();
   if (Untold > 0)
     std::fprintf(Err, "precessa-report: %llu more file%s that %s no data log%s, skipped (listed in summary.json)\n",
                  static_cast<unsigned long long>(Untold), Untold == 1 ? "" : "s", Untold == 1 ? "is" : "are",
@@ -368,8 +331,9 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
   }
   if (!CsvOk) {
     Discard();
-    return Fail(Csv.Error((Folder.Dir / "swings.csv").string()));
+    return Fail(Csv.Error(Folder.Dir));
   }
+  Context.SwingsFile = Csv.Name();
 
   const TReportFigures Figures = ComputeReportFigures(Input, Latitude);
   const std::vector<TReportPlot> Plots = MakeReportPlots(Input, Figures);
@@ -386,10 +350,12 @@ int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err) {
   const std::string SuspensionSection =
       SuspensionHtml(Suspension, MakeSuspensionPlots(Input.Swings, Suspension), Input.Zone) +
       StallsHtml(Figures, Suspension, Input.Zone) + TwinHtml(Twin, Replay, Input, Figures);
+  // The list of the files this report makes: the swings' file it wrote, if any, and the others.
   std::string Manifest;
-  for (const char* Name : ReportFileNames) Manifest += std::string(Name) + "\n";
+  for (const char* Name : ReportFileNames)
+    if (!std::string_view(Name).starts_with("swings") || Name == Csv.Name()) Manifest += std::string(Name) + "\n";
   if (!WriteWhole(Folder, "markers.csv", MarkersCsv(Input.Markers, Input.Zone), Error) ||
-      !WriteWhole(Folder, "summary.json", SummaryJson(Input, Figures, Suspension, &Replay), Error) ||
+      !WriteWhole(Folder, "summary.json", SummaryJson(Input, Figures, Suspension, &Replay, Csv.Name()), Error) ||
       !WriteWhole(Folder, TwinFileName, TwinJson(Twin), Error) ||
       !WriteWhole(Folder, "report.html", ReportHtml(Input, Figures, Plots, Context, SuspensionSection), Error) ||
       !WriteWhole(Folder, ReportManifestName, Manifest, Error) || !PutInPlace(Folder, Error)) {

@@ -1,7 +1,7 @@
 #pragma once
 // The whole of precessa-report after its command line: find the logs, read them in time order,
-// and write report.html, swings.csv, markers.csv, summary.json and twin.json into the output
-// folder.
+// and write report.html, swings.csv (or swings.csv.gz), markers.csv, summary.json and twin.json
+// into the output folder.
 
 #include <cstdio>
 #include <string>
@@ -21,7 +21,8 @@ enum TReportStatus {
 // TReportStatus. Messages go to Err; the progress bar too, when Err is a terminal.
 int RunReport(const TReportOptions& Options, std::FILE* Out, std::FILE* Err);
 
-// The files precessa-report makes in its output folder, and the list it keeps there of them.
-inline constexpr const char* ReportFileNames[] = {"report.html", "swings.csv", "markers.csv", "summary.json",
-                                                  "twin.json"};
+// The files precessa-report makes in its output folder (of the swings' files, the one the run's span
+// or --swings asks for, or neither), and the list it keeps there of those it made.
+inline constexpr const char* ReportFileNames[] = {"report.html", "swings.csv",   "swings.csv.gz",
+                                                  "markers.csv", "summary.json", "twin.json"};
 inline constexpr const char* ReportManifestName = ".precessa-report";

@@ -46,7 +46,7 @@ void Verdict(TJson& J, const TPrecessionSpanFigures& F, const TSpanSource& Sourc
 }  // namespace
 
 std::string SummaryJson(const TReportInput& In, const TReportFigures& F, const TReportSuspension& Su,
-                        const TTwinReplay* Replay) {
+                        const TTwinReplay* Replay, const std::string& SwingsFile) {
   const TSwingSeries& S = In.Swings;
   TJson J;
   J["records"] = S.Size();
@@ -87,6 +87,8 @@ std::string SummaryJson(const TReportInput& In, const TReportFigures& F, const T
   // Beyond the listed ones, a count of all.
   J["bad_lines_total"] = In.BadLineCount;
   J["files"] = In.Files;
+  // The swings' file beside this one: swings.csv, swings.csv.gz, or null when none was written.
+  J["swings_file"] = SwingsFile.empty() ? TJson(nullptr) : TJson(SwingsFile);
   // What could not be read: the report is partial without it.
   J["partial"] = In.Partial();
   TJson Unreadable = TJson::array();
