@@ -76,26 +76,24 @@ std::string NoSwingReason(const TParameterSet& P) {
   return Mode + " and both centre-pass detectors are off" + Need + TickDetect(Mag) + " and " + ChooseSync(Mag);
 }
 
-std::vector<double> TSwingRecordingCheck::Values() const {
-  std::vector<double> All;
-  for (const TParameterDef& Row : ParameterTable()) {
-    if (Row.FileLine == 0) continue;
-    All.push_back(RealValue(FParameters, Row));
-  }
-  return All;
+void TSwingRecordingCheck::ReadValues(std::vector<double>& Values) const {
+  Values.clear();
+  for (const TParameterDef& Row : ParameterTable())
+    if (Row.FileLine != 0) Values.push_back(RealValue(FParameters, Row));
 }
 
 void TSwingRecordingCheck::TalkStarted() {
-  FLast = Values();
+  ReadValues(FLast);
   Tell();
 }
 
 void TSwingRecordingCheck::Check() {
   if (!FParameters.Talk) return;
-  std::vector<double> Now = Values();
+  // At every exchange: the values are read into a buffer kept from one exchange to the next.
+  ReadValues(FNow);
   const auto Same = [](double A, double B) { return A == B || (std::isnan(A) && std::isnan(B)); };
-  if (std::equal(Now.begin(), Now.end(), FLast.begin(), FLast.end(), Same)) return;
-  FLast = std::move(Now);
+  if (std::equal(FNow.begin(), FNow.end(), FLast.begin(), FLast.end(), Same)) return;
+  std::swap(FLast, FNow);
   Tell();
 }
 

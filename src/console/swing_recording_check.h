@@ -32,11 +32,12 @@ class TSwingRecordingCheck {
 
  private:
   // The stored parameters (every line of Parameters.txt) as numbers, to notice a change.
-  std::vector<double> Values() const;
+  void ReadValues(std::vector<double>& Values) const;
   void Tell();
 
   const TParameterSet& FParameters;
   TLogging& FLogging;
   TFormMain& FForm;
-  std::vector<double> FLast;
+  std::vector<double> FLast;  // as the last look found them
+  std::vector<double> FNow;
 };
