@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -127,7 +129,7 @@ TConsoleSettings ConsoleSettings(const TConsoleOptions& Options, bool WithSimula
   S.OptionLatitudeDeg = Options.LatitudeDeg;
   if (WithSimulator) S.SimulatedLatitudeDeg = Options.SimLatitudeDeg;
   S.TickMicroseconds = Options.TickMicroseconds;
-  if (WithSimulator) S.ExpectedPeriodS = Options.SimPeriodS;
+  if (WithSimulator || Options.DemoParameters) S.ExpectedPeriodS = Options.SimPeriodS;
   // Swing times on a clock that never jumps: not with daylight saving, nor when the system clock
   // is set (a step back would hold every swing out of the figures until the clock caught up).
   if (Options.Speed >= 0)
@@ -138,8 +140,53 @@ TConsoleSettings ConsoleSettings(const TConsoleOptions& Options, bool WithSimula
     };
   // Beside its simulated pendulum the console starts, without a parameter file, from the demo set
   // made for that pendulum, so that everything it shows is alive at once.
-  S.UseDemoParameters = Options.Simulate;
+  // So does a console told that its controller is a simulator.
+  S.UseDemoParameters = Options.Simulate || Options.DemoParameters;
   return S;
+}
+
+// What a keeper without a display is told, instead of Qt's abort.
+constexpr const char* NoDisplayText =
+    "no display to show the window on: set DISPLAY (e.g. DISPLAY=:0) or WAYLAND_DISPLAY to the desktop's, or "
+    "QT_QPA_PLATFORM=offscreen to run without a window";
+
+constexpr const char* DisplayFailedText =
+    "the window cannot be shown (see above): set DISPLAY or WAYLAND_DISPLAY to a running desktop's, or "
+    "QT_QPA_PLATFORM=offscreen to run without a window";
+
+bool DisplayNamed() {
+  for (const char* Name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* Value = std::getenv(Name);
+    if (Value != nullptr && *Value != '\0') return true;
+  }
+  return false;
+}
+
+// While the application object starts: a display named but not there (a DISPLAY whose server is
+// gone) ends the program with status 2 and the line above, not with Qt's abort.
+std::string GProgram = "precessa";
+QtMessageHandler GQtHandler = nullptr;
+void StartingQtMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
+  if (Type == QtFatalMsg) {
+    std::fprintf(stderr, "%s\n%s: %s\n", Message.toLocal8Bit().constData(), GProgram.c_str(), DisplayFailedText);
+    std::fflush(stderr);
+    std::_Exit(2);
+  }
+  if (GQtHandler != nullptr)
+    GQtHandler(Type, Context, Message);
+  else
+    std::fprintf(stderr, "%s\n", qFormatLogMessage(Type, Context, Message).toLocal8Bit().constData());
+}
+
+// The line for a run that quit after --quit-after without "Talk" ever on: nothing was exchanged,
+// so no swing was recorded, and a newcomer would not know why.
+void TellQuietQuit(const std::string& Program, const TConsoleOptions& Options, const TConsole& Console,
+                   bool QuitByOption) {
+  if (!QuitByOption || Console.TalkedSinceStart()) return;
+  std::fprintf(stderr,
+               "%s: quit after %g s without exchanging a report: \"Talk\" was off, so no swing was recorded; add "
+               "--talk to talk to the controller\n",
+               Program.c_str(), Options.QuitAfterSeconds);
 }
 
 }  // namespace
@@ -172,16 +219,32 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Without a display Qt would abort with its own words; the keeper gets one line saying what to do.
+  GProgram = Program;
+  if (!DisplayNamed()) {
+    std::fprintf(stderr, "%s: %s\n", Program.c_str(), NoDisplayText);
+    return 2;
+  }
+  // --data-dir makes at most its last folder.
+  if (!Options.DataDir.empty()) {
+    if (const std::string Error = MakeGivenDataFolder(Options.DataDir); !Error.empty()) {
+      std::fprintf(stderr, "%s: %s\n", Program.c_str(), Error.c_str());
+      return 2;
+    }
+  }
+
+  GQtHandler = qInstallMessageHandler(StartingQtMessages);
   QApplication App(argc, argv);
+  qInstallMessageHandler(GQtHandler);
   // The application object hands the C library the desktop's locale; numbers keep ".".
   std::setlocale(LC_NUMERIC, "C");
 
   // One console per data folder: a second one would write into the same logs and command the
   // same controller. A simulated console has a folder of its own.
-  const TDataFolder Data =
-      ChooseDataFolder(Options.DataDir, QCoreApplication::applicationDirPath().toStdString(),
-                       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString(),
-                       Options.Simulate, SimulatedFolderSuffix(Options.SimPeriodS, Options.TickMicroseconds));
+  const TDataFolder Data = ChooseDataFolder(
+      Options.DataDir, QCoreApplication::applicationDirPath().toStdString(),
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString(),
+      Options.Simulate || Options.DemoParameters, SimulatedFolderSuffix(Options.SimPeriodS, Options.TickMicroseconds));
   TDataFolderLock DataLock;
   if (std::string Error; !DataLock.Take(Data.Dir, Error)) {
     std::fprintf(stderr, "%s: %s\n", Program.c_str(), Error.c_str());
@@ -261,6 +324,8 @@ int main(int argc, char** argv) {
   TTimerSchedule Schedule(Console, SimulatedClock);
   Schedule.AfterSend = AnswerCommands;
   TSpeedDriver Driver(Window, Schedule, SimulatedClock, Options.Speed, Options.QuitAfterSeconds);
+  const int64_t StartMs = SimulatedClock.EpochMs();
+  bool QuitByOption = false;
   if (Simulated) {
     Driver.Start();
   } else {
@@ -272,13 +337,20 @@ int main(int argc, char** argv) {
       const auto Until =
           std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                  std::chrono::duration<double>(Options.QuitAfterSeconds));
-      QObject::connect(Quit, &QTimer::timeout, &Window, [&Window, Until] {
-        if (std::chrono::steady_clock::now() >= Until) Window.close();
+      QObject::connect(Quit, &QTimer::timeout, &Window, [&Window, &QuitByOption, Until] {
+        if (std::chrono::steady_clock::now() < Until) return;
+        QuitByOption = true;
+        Window.close();
       });
       Quit->start(100);
     }
   }
   if (Options.Talk)
     QTimer::singleShot(0, &Window, [&] { Window.Dispatch([&] { Console.Form().CbxTalk.SetChecked(true); }); });
-  return App.exec();
+  const int Status = App.exec();
+  // On simulated time the speed driver closes the window once the clock reaches the end.
+  if (Simulated && Options.QuitAfterSeconds >= 0)
+    QuitByOption = SimulatedClock.EpochMs() - StartMs >= std::llround(Options.QuitAfterSeconds * 1000.0);
+  TellQuietQuit(Program, Options, Console, QuitByOption);
+  return Status;
 }

@@ -5,6 +5,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -164,6 +165,16 @@ const std::vector<TOptionRow>& OptionRows() {
        {"talk to a simulated bob controller inside the console"},
        [](TParseState& S, const std::string&) {
          S.O.Simulate = true;
+         return true;
+       }},
+      {"demo-parameters",
+       "",
+       "",
+       {"the --controller is a simulator (precessa-bobsim): a data folder",
+        "without Parameters.txt starts from the demo set for its pendulum",
+        "(of --sim-period), and logs go to the simulator's folder"},
+       [](TParseState& S, const std::string&) {
+         S.O.DemoParameters = true;
          return true;
        }},
       SimOption("sim-latitude", "DEG", "the simulated pendulum's latitude (default 52)",
@@ -366,11 +377,19 @@ TParsedOptions ParseConsoleOptions(const std::vector<std::string>& Arguments) {
   if (O.Simulate && State.ControllerGiven) Result.Error = "--simulate and --controller exclude each other";
   // Faster than real time only against a simulator: the built-in one, or one named by address.
   if (O.Speed >= 0 && !O.Simulate && !State.ControllerGiven) Result.Error = "--speed needs --simulate or --controller";
-  if (!O.Simulate && !State.SimSetting.empty()) Result.Error = State.SimSetting + " needs --simulate";
+  // The demo set is made for the simulated pendulum's period, which --sim-period tells the console
+  // of a simulator outside it too.
+  const bool PeriodForDemo =
+      O.DemoParameters && O.TwinFile.empty() &&
+      std::all_of(O.SimGiven.begin(), O.SimGiven.end(), [](const auto& N) { return N == "sim-period"; });
+  if (!O.Simulate && !State.SimSetting.empty() && !PeriodForDemo) Result.Error = State.SimSetting + " needs --simulate";
+  // The demo set never goes to the pendulum's own controller at its default address.
+  if (O.DemoParameters && !O.Simulate && !State.ControllerGiven)
+    Result.Error = "--demo-parameters needs --controller (the simulator's address) or --simulate";
   if (!O.ServeConfigFile.empty() && O.ServePort.empty()) Result.Error = "--serve-config needs --serve";
   // The simulated controller counts in the tick given, which must hold the period, or else in the
   // shortest that does.
-  if (Result.Error.empty() && O.Simulate) {
+  if (Result.Error.empty() && (O.Simulate || O.DemoParameters)) {
     if (!O.TickLengthGiven)
       Result.Options.TickMicroseconds = ShortestTickForPeriod(O.SimPeriodS);
     else if (!TickHoldsPeriod(O.TickMicroseconds, O.SimPeriodS))

@@ -24,6 +24,10 @@ struct TConsoleOptions {
   double LatitudeDeg = std::numeric_limits<double>::quiet_NaN();
   // The bob controller simulator inside the console, on a free loopback port.
   bool Simulate = false;
+  // The controller named by --controller is a simulator (precessa-bobsim): a data folder without
+  // Parameters.txt starts from the demo set made for its pendulum (of --sim-period), as beside the
+  // console's own simulator, and without --data-dir the console keeps the simulator's folder.
+  bool DemoParameters = false;
   double SimLatitudeDeg = 52.0;
   double SimPeriodS = 4.0;              // small-swing period, 2.5 to 16 s
   double SimDampingTimeS = 3.0 * 3600;  // 1/e time of the free amplitude; 0: none

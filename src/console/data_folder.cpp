@@ -56,6 +56,23 @@ TDataFolder ChooseDataFolder(const std::string& Given, const std::string& ExeDir
               (Simulated ? "Simulated pendulum: logs in " : "Logs in ") + (Dir / "LogFiles").string() + ": " + Reason);
 }
 
+std::string MakeGivenDataFolder(const std::string& Dir) {
+  fs::path Path = fs::path(Dir).lexically_normal();
+  if (!Path.has_filename() && Path.has_parent_path() && Path != Path.root_path()) Path = Path.parent_path();
+  std::error_code Ec;
+  const fs::file_status Status = fs::status(Path, Ec);
+  if (fs::is_directory(Status)) return "";
+  if (fs::exists(Status)) return "--data-dir " + Dir + " is not a folder";
+  const fs::path Parent = Path.parent_path().empty() ? fs::path(".") : Path.parent_path();
+  if (!fs::is_directory(Parent, Ec)) {
+    const bool There = fs::exists(Parent, Ec);
+    return "--data-dir " + Dir + ": the folder " + Parent.string() + (There ? " is not a folder" : " does not exist") +
+           " (--data-dir makes only the last folder of its path)";
+  }
+  if (!fs::create_directory(Path, Ec) && Ec) return "--data-dir " + Dir + ": can't make it: " + Ec.message();
+  return "";
+}
+
 std::string SimulatedFolderSuffix(double PeriodS, int TickMicroseconds) {
   if (PeriodS == DefaultPendulumPeriodS && TickMicroseconds == DefaultTickMicroseconds) return "";
   char Text[64];

@@ -23,6 +23,10 @@ struct TDataFolder {
 // SimulatedSuffix, so that its parameter file is the one made for it.
 TDataFolder ChooseDataFolder(const std::string& Given, const std::string& ExeDir, const std::string& UserDataHome,
                              bool Simulated = false, const std::string& SimulatedSuffix = "");
+// The folder of --data-dir, made when it is missing, but only the last folder of its path: a
+// missing parent is more likely a mistyped path than a wish for a new tree of folders. "" when the
+// folder is there or has been made; else why not, naming the missing or unfit folder.
+std::string MakeGivenDataFolder(const std::string& Dir);
 // "" for a simulated pendulum of 4 s at ticks of 100 us, else "-16s-200us".
 std::string SimulatedFolderSuffix(double PeriodS, int TickMicroseconds);
 

@@ -60,7 +60,7 @@ std::string TPrecessionMonitor::SitePath() const {
 }
 
 void TPrecessionMonitor::LoadSite() {
-  const TSiteReading Site = ReadSiteFile(SitePath());
+  TSiteReading Site = ReadSiteFile(SitePath());
   if (Site.Present && !Site.Valid) {
     const std::string Kept = SitePath() + ".bad";
     std::error_code Ec;
@@ -70,16 +70,31 @@ void TPrecessionMonitor::LoadSite() {
     FForm.MemoAdd(Ec ? Cut255("Can't keep Site File: " + Ec.message()) : Cut255("Site File kept as " + Kept));
     FLogging.AddToEventLog(Message);
   }
+  // Beside its simulator the data folder is the simulation's: its site file tells precessa-report
+  // the latitude the logs were made at, so it is the simulated pendulum's, whatever it said.
+  TDeferredErrors Deferred;
+  if (std::isfinite(SimulatedLatitudeDeg) && !(Site.Valid && Site.LatitudeDeg == SimulatedLatitudeDeg)) {
+    const std::string Simulated = LatitudeText(SimulatedLatitudeDeg);
+    const std::string Line =
+        Site.Valid ? "Site File said Latitude_deg=" + LatitudeText(Site.LatitudeDeg) +
+                         "; the simulated pendulum's latitude " + Simulated + " is written in its place (read this " +
+                         "folder's earlier logs with precessa-report --latitude " + LatitudeText(Site.LatitudeDeg) + ")"
+                   : "Site File written with the simulated pendulum's latitude " + Simulated + " for precessa-report";
+    Deferred.Try([&] { WriteSiteFile(SitePath(), SimulatedLatitudeDeg); });
+    FForm.MemoAdd(Cut255(Line));
+    Deferred.Try([&] { FLogging.AddToEventLog(Cut255(Line)); });
+    Site.Valid = true;
+    Site.LatitudeDeg = SimulatedLatitudeDeg;
+  }
   if (std::isfinite(OptionLatitudeDeg))
     FLatitudeDeg = OptionLatitudeDeg;
   else if (Site.Valid)
     FLatitudeDeg = Site.LatitudeDeg;
-  else if (std::isfinite(SimulatedLatitudeDeg))
-    FLatitudeDeg = SimulatedLatitudeDeg;
   else
     FLatitudeDeg = UnknownFigure;
   Refresh();
   ShowLatitude();
+  Deferred.RaiseFirst();
 }
 
 void TPrecessionMonitor::TalkStarted() {
@@ -126,6 +141,15 @@ void TPrecessionMonitor::LatitudeEnter() {
   FLatitudeDeg = Latitude;
   Refresh();
   ShowLatitude();
+  // Beside the simulator the site file stays the simulated pendulum's, the latitude of its logs.
+  if (std::isfinite(SimulatedLatitudeDeg)) {
+    const std::string Line = "Latitude_deg=" + LatitudeText(Latitude) +
+                             " for this run; Site.txt keeps the simulated pendulum's " +
+                             LatitudeText(SimulatedLatitudeDeg);
+    FForm.MemoAdd(Cut255(Line));
+    FLogging.AddToEventLog(Cut255(Line));
+    return;
+  }
   TDeferredErrors Deferred;
   Deferred.Try([&] { WriteSiteFile(SitePath(), Latitude); });
   Deferred.Try([&] { FLogging.AddToEventLog("Site Latitude_deg=" + LatitudeText(Latitude)); });

@@ -35,7 +35,8 @@ class TPrecessionMonitor {
   std::function<double()> SecondsNow;
 
   // Where the latitude comes from besides "Site.txt": the command line's (it wins for the run)
-  // and the simulated pendulum's (used when there is no site file). NaN: none.
+  // and the simulated pendulum's, which LoadSite writes into "Site.txt" for the simulation's logs.
+  // NaN: none (never for a real controller).
   double OptionLatitudeDeg = UnknownFigure;
   double SimulatedLatitudeDeg = UnknownFigure;
   // One count of the position sensors in mm (the calibration's mm per normalised unit over a
@@ -45,7 +46,9 @@ class TPrecessionMonitor {
   double StiffAxisDeg = UnknownFigure;
 
   // Reads "Site.txt" in the log directory and settles the latitude. An unusable file is kept as
-  // "Site.txt.bad" and said so in the memo and the event log.
+  // "Site.txt.bad" and said so in the memo and the event log. Beside the simulator the file is
+  // made to hold the simulated pendulum's latitude, replacing another one, and the memo and the
+  // event log say so when it is written.
   void LoadSite();
   double LatitudeDeg() const { return FLatitudeDeg; }
   std::string SitePath() const;
@@ -56,7 +59,8 @@ class TPrecessionMonitor {
   void ShowSettling(bool Settling, int Remaining);
   // After each swing record, with the swing's precise row (its settling mark included).
   void SwingRecorded(const TSwingRow& Row);
-  // The operator pressed Enter in the latitude field: a valid latitude is used and stored.
+  // The operator pressed Enter in the latitude field: a valid latitude is used and stored (beside
+  // the simulator used for the run only, the site file staying the simulated pendulum's).
   void LatitudeEnter();
 
   const TPrecessionTracker& Tracker() const { return FTracker; }

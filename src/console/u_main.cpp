@@ -115,7 +115,8 @@ TConsole::TConsole(TCanvas& Canvas, const TClock& Clock, TUdpPortFactory& Ports,
                                }}),
       FPrecession(FLogging, FForm, FFrmPrecession, FPrecessionFigures, Clock),
       FSwingRecorder(FImage, FParameters, FLogging, Clock, FPosition.EllipseMajorAxis_PMS, FPosition.SwingMinorToMajor,
-                     FPosition.SwingAngle_Degrees, FMessages.Accounting, 1e6 / FSettings.TickMicroseconds) {
+                     FPosition.SwingAngle_Degrees, FMessages.Accounting, 1e6 / FSettings.TickMicroseconds),
+      FRecordingCheck(FParameters, FLogging, FForm) {
   OnError = [](const std::string& Message) { std::fprintf(stderr, "%s\n", Message.c_str()); };
   FLogging.OnMemo = [this](const std::string& Line) { FForm.MemoAdd(Cut255(Line)); };
   // A log line that cannot be written is kept, and the handler that wrote it goes on; the first
@@ -251,14 +252,19 @@ void TConsole::WireHandlers() {
 
   F.CbxTalk.OnChange = [this] {
     if (FForm.CbxTalk.Checked()) {
+      FTalkedSinceStart = true;
       FPrecession.TalkStarted();
       FSwingRecorder.Restart();
     }
     FMessages.CbxTalkChange();
+    if (FForm.CbxTalk.Checked()) FRecordingCheck.TalkStarted();
   };
   F.ButtResetArduino.OnClick = [this] { FMessages.ButtResetArduinoClick(); };
 
-  F.TimerSend.OnTimer = [this] { FMessages.TimerSendTimer(); };
+  F.TimerSend.OnTimer = [this] {
+    FMessages.TimerSendTimer();
+    FRecordingCheck.Check();
+  };
   F.TimerScreenShot.OnTimer = [this] { FCompassPanel.TimerScreenShotTimer(); };
   F.TimerEverySecond.OnTimer = [this] {
     // A quiet console writes its kept log lines too, once there is room again.

@@ -20,6 +20,7 @@
 #include "console/report_presenter.h"
 #include "console/suspension_monitor.h"
 #include "console/swing_recorder.h"
+#include "console/swing_recording_check.h"
 #include "displays/canvas.h"
 #include "displays/compass_panel.h"
 #include "displays/u_timedisplay.h"
@@ -88,6 +89,12 @@ class TConsole {
   const TTimeDisplayPanel& TimeDisplayPanel() const { return FTimeDisplayPanel; }
   const TLinkAccounting& Accounting() const { return FMessages.Accounting; }
   bool SocketOpen() const { return FMessages.SocketOpen(); }
+  // The controller as the link's lines name it ("192.168.1.177:8888"), and the "No report from
+  // ..." line while no report has come since talking began a minute or more ago ("" otherwise).
+  std::string ControllerAddress() const { return FMessages.ControllerAddress(); }
+  const std::string& NoReportLine() const { return FMessages.NoReportLine(); }
+  // "Talk" has been on at some time since the start.
+  bool TalkedSinceStart() const { return FTalkedSinceStart; }
   int32_t DaysOfOperation() const { return FDaysOfOperation; }
   // The swing plane's measured and expected rates, updated at every swing record, and the
   // latitude and tracker behind them.
@@ -135,9 +142,11 @@ class TConsole {
   TReportHandling FReportHandling;
   TMessages FMessages;
   int32_t FDaysOfOperation = 0;
+  bool FTalkedSinceStart = false;
   TPrecessionFigures FPrecessionFigures;
   TFormPrecession FFrmPrecession;
   TPrecessionMonitor FPrecession;
   TSwingRecorder FSwingRecorder;
   TSuspensionMonitor FSuspension;
+  TSwingRecordingCheck FRecordingCheck;
 };

@@ -11,7 +11,8 @@ struct TLinkAccounting {
   uint64_t IgnoredTooShort = 0;
   uint64_t IgnoredWrongFirstByte = 0;
   // Reports never seen, from forward gaps of the sequence numbers between handled reports (the
-  // first report after start and one that restarts the sequence add none).
+  // first report after "Talk" goes on and one that restarts the sequence add none, and write no
+  // "Missed Message" line: there is no number to expect yet).
   uint64_t Missed = 0;
   uint64_t MissedCenter_Mag = 0;
   uint64_t MissedCenter_Cap = 0;

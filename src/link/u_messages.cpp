@@ -24,8 +24,15 @@ void TMessages::Init_Messages() {
 // reported, but talking still starts and stops.
 void TMessages::StartTalking() {
   OpenSocket();
+  // A console that starts talking expects no number yet: the first report after "Talk" is
+  // handled whatever its number and counts no missed reports (the controller kept counting
+  // while the console was not talking, or was talking to another console).
+  FSequence = TReportSequence{};
   FHeardMs = -1;
   FSilenceTold = false;
+  FTalkStartMs = SteadyNow();
+  FTalkStartStamp = U.TimeStrings.DateTimeStamp();
+  FNoReportLine.clear();
   U.Parameters.StoreInEEPROM = true;
   U.Parameters.Talk = true;
   U.Logging.AddToLog("** Talk On");
@@ -36,6 +43,7 @@ void TMessages::StartTalking() {
 
 void TMessages::StopTalking() {
   U.Parameters.Talk = false;
+  FNoReportLine.clear();
   if (FUDP) {
     FUDP->CloseSocket();
     FUDP.reset();
@@ -102,7 +110,12 @@ void TMessages::AcceptDatagram(int Received, TDeferredErrors& Deferred) {
       if (OnSequenceRestart) OnSequenceRestart();
       break;
     case TSequenceVerdict::Handle:
-      if (HadLast) Accounting.Missed += static_cast<uint8_t>(Number - I.PrevMessageNumber);
+      // The first report since talking began sets the expectation: no missed-message line, no
+      // missed reports, as for a restarted sequence.
+      if (HadLast)
+        Accounting.Missed += static_cast<uint8_t>(Number - I.PrevMessageNumber);
+      else
+        I.PrevMessageNumber = Number;
       break;
   }
 
@@ -146,8 +159,22 @@ int64_t TMessages::SteadyNow() const {
   return SteadyMs ? SteadyMs() : LocalClockMs(U.TimeStrings.Clock());
 }
 
+std::string TMessages::ControllerAddress() const {
+  const bool V6 = ArduinoIP.find(':') != std::string::npos;
+  return (V6 ? "[" + ArduinoIP + "]" : ArduinoIP) + ":" + Port;
+}
+
 void TMessages::ReportSilence() {
-  if (FHeardMs < 0 || FSilenceTold || SteadyNow() - FHeardMs < SilentLinkMs) return;
+  if (FHeardMs < 0) {
+    if (!FNoReportLine.empty() || SteadyNow() - FTalkStartMs < SilentLinkMs) return;
+    FNoReportLine = "No report from " + ControllerAddress() + " since " + FTalkStartStamp +
+                    " (Talk on); likely causes: a wrong address, the controller off or unplugged, a firewall "
+                    "blocking UDP port " +
+                    Port;
+    EventAndMemo(FNoReportLine, true);
+    return;
+  }
+  if (FSilenceTold || SteadyNow() - FHeardMs < SilentLinkMs) return;
   FSilenceTold = true;
   EventAndMemo(Fmt("Link silent since %s (last report nr= %3d)", FHeardStamp.c_str(), FHeardNumber), true);
 }
@@ -156,11 +183,17 @@ void TMessages::ReportHeard(uint8_t Number) {
   const int64_t Now = SteadyNow();
   const int64_t SilentMs = Now - FHeardMs;
   const bool Told = FSilenceTold;
+  const bool FirstTold = FHeardMs < 0 && !FNoReportLine.empty();
+  FNoReportLine.clear();
   FHeardMs = Now;
   FHeardStamp = U.TimeStrings.DateTimeStamp();
   FHeardNumber = Number;
   FSilenceTold = false;
   if (Told) EventAndMemo(Fmt("Link back after %lld s", static_cast<long long>(SilentMs / 1000)), true);
+  if (FirstTold)
+    EventAndMemo("First report from " + ControllerAddress() +
+                     Fmt(" after %lld s", static_cast<long long>((Now - FTalkStartMs) / 1000)),
+                 true);
 }
 
 void TMessages::EventAndMemo(const std::string& Line, bool ToMemo) {

@@ -54,7 +54,8 @@ class TMessages {
   TLinkAccounting Accounting;
   // The shortest time between two "Ignored ..." lines, in steady milliseconds.
   static constexpr int64_t IgnoredLineIntervalMs = 60000;
-  // How long the link may go without a handled report, while talking, before the event log says so.
+  // How long the link may go without a handled report, while talking, before the event log says so:
+  // after the last report, or after "Talk" went on when none has come since.
   static constexpr int64_t SilentLinkMs = 60000;
   // Steady milliseconds for the link's intervals, a clock that is never set back (the simulated
   // clock in a simulated run); empty: the console clock.
@@ -78,6 +79,10 @@ class TMessages {
 
   // A socket is open (from the start-up until talking stops, and while talking).
   bool SocketOpen() const { return FUDP != nullptr; }
+  // The controller as the lines name it: "192.168.1.177:8888", "[fe80::1]:8888".
+  std::string ControllerAddress() const;
+  // The "No report from ..." line while it holds: told, and no report since, while talking; "" else.
+  const std::string& NoReportLine() const { return FNoReportLine; }
 
  private:
   void OpenSocket();
@@ -87,9 +92,11 @@ class TMessages {
   void CountMissedPasses(uint32_t Status);
   // One line for the datagrams ignored since the last such line, at most once a minute.
   void ReportIgnored();
-  // "Link silent since ..." once the link has been silent for SilentLinkMs while talking.
+  // "Link silent since ..." once the link has been silent for SilentLinkMs while talking, or
+  // "No report from ..." when no report has come in that long since talking began.
   void ReportSilence();
-  // A report was handled: "Link back after ..." when the silence was told.
+  // A report was handled: "Link back after ..." when the silence was told, "First report from
+  // ..." when the silence since talking began was.
   void ReportHeard(uint8_t Number);
   int64_t SteadyNow() const;
   // A line to the event log, then the memo, which gets it even when the log cannot be written.
@@ -106,4 +113,7 @@ class TMessages {
   std::string FHeardStamp;    // its time stamp
   uint8_t FHeardNumber = 0;   // its number
   bool FSilenceTold = false;  // "Link silent since ..." written, "Link back ..." not yet
+  int64_t FTalkStartMs = 0;   // steady time when talking began
+  std::string FTalkStartStamp;
+  std::string FNoReportLine;  // "No report from ..." written, no report since
 };

@@ -77,6 +77,7 @@ const char LivePageHtml[] = R"html(<!DOCTYPE html>
     <dt>Humidity</dt><dd id="precessa_humidity_ratio" data-unit=" %" data-scale="100" data-digits="0">&ndash;</dd>
   </dl></section>
   <section><h2>Link</h2><dl>
+    <dt>Controller</dt><dd id="controller">&ndash;</dd>
     <dt>Last report</dt><dd id="precessa_last_report_age_seconds" data-unit=" s ago" data-digits="1">&ndash;</dd>
     <dt>Reports handled</dt><dd id="handled">&ndash;</dd>
     <dt>Late / ignored</dt><dd id="late_ignored">&ndash;</dd>
@@ -172,10 +173,17 @@ function fill(s) {
   memo.textContent = "";
   for (const line of s.memo) { const li = document.createElement("li"); li.textContent = line; memo.append(li); }
   memo.scrollTop = memo.scrollHeight;
+  // A controller that has not answered since Talk went on: the age counts from Talk, and after a
+  // minute the link's own line says where it was asked and what may keep it silent.
+  const link = s.link || {};
+  $("controller").textContent = link.controller || "\u2013";
   const age = m.precessa_last_report_age_seconds;
+  if (!(d.handled > 0) && age !== null && age !== undefined)
+    $("precessa_last_report_age_seconds").textContent = "none in " + age.toFixed(1) + " s of Talk";
   const talking = s.talking && age !== null && age < 5;
   document.body.dataset.state = talking ? "talking" : "silent";
-  $("state").textContent = talking ? "talking" : (s.talking ? "talking, no reports" : "not talking");
+  $("state").textContent = talking ? "talking" :
+    (s.talking ? (link.no_report || "talking, no reports") : "not talking");
 }
 async function refresh() {
   try {

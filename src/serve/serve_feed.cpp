@@ -38,6 +38,14 @@ TServeSnapshot TServeFeed::Take(int64_t SteadyMs, bool Pictures) {
   FInCount = I.InCount;
   FRecords = S.SwingRecords;
   S.LastReportSteadyMs = FLastReportSteadyMs;
+  // Talking since the first snapshot that saw "Talk" on.
+  if (!S.Talking)
+    FTalkSinceSteadyMs = -1;
+  else if (FTalkSinceSteadyMs < 0)
+    FTalkSinceSteadyMs = SteadyMs;
+  S.TalkSinceSteadyMs = FTalkSinceSteadyMs;
+  S.Controller = C.ControllerAddress();
+  S.NoReport = C.NoReportLine();
 
   S.PrecessionAngle_Degrees = I.PrecessionAngle_Degrees;
   S.EllipseMajorAxis_mm = I.EllipseMajorAxis_mm;

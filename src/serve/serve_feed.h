@@ -37,6 +37,7 @@ class TServeFeed {
   uint8_t FInCount = 0;
   uint64_t FRecords = 0;
   int64_t FLastReportSteadyMs = -1;
+  int64_t FTalkSinceSteadyMs = -1;
   QImage FCompass;
   QImage FTimeDisplay;
   uint64_t FPictureGeneration = 0;

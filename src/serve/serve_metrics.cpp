@@ -50,9 +50,15 @@ std::vector<TMetricFamily> ServeMetrics(const TServeSnapshot& S, int64_t NowStea
   All.push_back(Gauge("precessa_talking", "1 while \"Talk\" is ticked and the console exchanges with the controller.",
                       true, S.Talking ? 1 : 0));
   const bool ReportSeen = S.LastReportSteadyMs >= 0;
-  All.push_back(Gauge("precessa_last_report_age_seconds", "Seconds since the console last handled a report.",
-                      ReportSeen,
-                      static_cast<double>(std::max<int64_t>(0, NowSteadyMs - S.LastReportSteadyMs)) / 1000.0));
+  // A console talking to a controller that has never answered is as silent as one whose controller
+  // has stopped: its age counts from the start of "Talk".
+  const bool TalkingUnheard = !ReportSeen && S.Talking && S.TalkSinceSteadyMs >= 0;
+  const int64_t Since = ReportSeen ? S.LastReportSteadyMs : S.TalkSinceSteadyMs;
+  All.push_back(Gauge("precessa_last_report_age_seconds",
+                      "Seconds since the console last handled a report, or since \"Talk\" went on while no report "
+                      "has come yet.",
+                      ReportSeen || TalkingUnheard,
+                      static_cast<double>(std::max<int64_t>(0, NowSteadyMs - Since)) / 1000.0));
 
   TMetricFamily Datagrams = Family("precessa_datagrams_total", "Datagrams received from the controller, by outcome.",
                                    TMetricType::Counter, "outcome");
@@ -86,7 +92,8 @@ std::vector<TMetricFamily> ServeMetrics(const TServeSnapshot& S, int64_t NowStea
   All.push_back(Gauge("precessa_amplitude_setpoint_meters", "Amplitude the amplitude control holds the swing at.",
                       S.SetPointAmplitudeMm > 0, S.SetPointAmplitudeMm / 1000.0));
   All.push_back(Gauge("precessa_semi_minor_axis_meters",
-                      "Signed semi-minor axis of the swing ellipse, negative on the counter-clockwise side.",
+                      "Signed semi-minor axis of the swing ellipse, as the data log's Minor column: positive while "
+                      "the bob circulates counter-clockwise seen from above, negative clockwise.",
                       S.HaveRecord, S.EllipseMinorAxis_mm / 1000.0));
   All.push_back(Gauge("precessa_period_seconds", "Period of the pendulum measured by the detector the drive follows.",
                       S.PeriodTime_Ticks > 0, S.PeriodTime_Ticks / S.TicksPerSecond));

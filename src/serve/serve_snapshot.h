@@ -27,6 +27,12 @@ struct TServeSnapshot {
   bool Talking = false;
   // The steady wall clock when a handled report was last noticed; -1 none yet.
   int64_t LastReportSteadyMs = -1;
+  // The steady wall clock when "Talk" was last noticed going on; -1 not talking.
+  int64_t TalkSinceSteadyMs = -1;
+  // The controller's address and port, and the link's "No report from ..." line while no report
+  // has come since talking began a minute or more ago ("" otherwise).
+  std::string Controller;
+  std::string NoReport;
   TLinkAccounting Accounting;
   uint64_t SwingRecords = 0;
   uint64_t LogWriteErrors = 0;
@@ -35,7 +41,7 @@ struct TServeSnapshot {
   // From the process image, in the console's own units.
   double PrecessionAngle_Degrees = 0;
   double EllipseMajorAxis_mm = 0;  // as the data log's Major: the set-point under amplitude control
-  double EllipseMinorAxis_mm = 0;  // signed: negative on the counter-clockwise side
+  double EllipseMinorAxis_mm = 0;  // signed: positive while the bob circulates counter-clockwise
   uint32_t PeriodTime_Ticks = 0;   // ticks of the controller's timer
   double TicksPerSecond = 10000;   // their rate: ticks of 100 microseconds unless the console was told otherwise
   int16_t BME_Temperature = 0;     // tenths of a degree Celsius

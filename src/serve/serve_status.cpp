@@ -98,8 +98,13 @@ QByteArray FormatStatusJson(const TServeSnapshot& S, int64_t NowSteadyMs) {
   Precession.insert("settling", S.Settling);
   Precession.insert("stall", StallJson(S.Precession));
 
+  // The controller, and why it may be silent: the link's line while no report has come.
+  const QJsonObject Link{
+      {"controller", Text(S.Controller)},
+      {"no_report", S.NoReport.empty() ? QJsonValue(QJsonValue::Null) : QJsonValue(Text(S.NoReport))}};
+
   const QJsonObject Status{
       {"console", Text(ProgramTitle)}, {"time", Text(S.TakenStamp)}, {"talking", S.Talking}, {"metrics", Metrics},
-      {"precession", Precession},      {"record", Record},           {"memo", Memo}};
+      {"precession", Precession},      {"record", Record},           {"memo", Memo},         {"link", Link}};
   return QJsonDocument(Status).toJson(QJsonDocument::Compact);
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -115,13 +117,42 @@ std::string BobSimUsage() {
          "                       skip=0.02,repeat=0.02,delay=0.1:50ms,silence-after=600s\n"
          "  --seed N             seed of the random fault choices, the climate and the sensor\n"
          "                       noise (default 1)\n"
-         "  --state-file PATH    the controller's EEPROM file (default precessa-bobsim.eeprom)\n"
+         "  --state-file PATH    the controller's EEPROM file (default: the user's state folder,\n"
+         "                       $XDG_STATE_HOME/precessa-bobsim/precessa-bobsim.eeprom or\n"
+         "                       ~/.local/state/precessa-bobsim/precessa-bobsim.eeprom, made as needed)\n"
          "  --help               show this text\n"
          "  --version            show the version\n";
 }
 
+std::string DefaultStateFilePath(const char* XdgStateHome, const char* Home) {
+  std::filesystem::path Folder;
+  if (XdgStateHome != nullptr && XdgStateHome[0] == '/')
+    Folder = XdgStateHome;
+  else if (Home != nullptr && Home[0] != '\0')
+    Folder = std::filesystem::path(Home) / ".local" / "state";
+  else
+    return "";
+  return (Folder / StateFolderName / StateFileName).string();
+}
+
+std::string PrepareStateFile(TBobSimArguments& Arguments) {
+  if (!Arguments.DefaultStateFile) return "";
+  std::string& Path = Arguments.Options.Controller.StateFilePath;
+  const std::string Memory = "the EEPROM is kept in memory for this run (give --state-file to keep it)";
+  if (Path.empty()) return "no state folder known (neither XDG_STATE_HOME nor HOME is set): " + Memory;
+  std::error_code Ec;
+  const std::filesystem::path Folder = std::filesystem::path(Path).parent_path();
+  std::filesystem::create_directories(Folder, Ec);
+  if (!Ec && std::filesystem::is_directory(Folder, Ec)) return "";
+  const std::string Line =
+      "can't make the state folder " + Folder.string() + (Ec ? ": " + Ec.message() : "") + ": " + Memory;
+  Path.clear();
+  return Line;
+}
+
 bool ParseBobSimArguments(const std::vector<std::string>& Args, TBobSimArguments& Out, std::string& Error) {
-  Out.Options.Controller.StateFilePath = DefaultStateFile;
+  Out.Options.Controller.StateFilePath = DefaultStateFilePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  Out.DefaultStateFile = true;
   Out.Options.Controller.SensorNoiseCounts = DefaultSensorNoiseCounts;
   TPendulumOptions& Pendulum = Out.Options.Controller.Pendulum;
 
@@ -247,6 +278,7 @@ bool ParseBobSimArguments(const std::vector<std::string>& Args, TBobSimArguments
       if (!Ok) Error = "--seed needs a whole number, not \"" + Value + "\"";
     } else if (Name == "--state-file") {
       Out.Options.Controller.StateFilePath = Value;
+      Out.DefaultStateFile = false;
       Ok = !Value.empty();
       if (!Ok) Error = "--state-file needs a path";
     }

@@ -9,7 +9,10 @@
 
 inline constexpr const char* DefaultListenHost = "127.0.0.1";
 inline constexpr uint16_t DefaultListenPort = 8888;
-inline constexpr const char* DefaultStateFile = "precessa-bobsim.eeprom";
+// The controller's EEPROM file without --state-file: StateFileName in the folder StateFolderName
+// of the user's state folder, never the folder the program is started in.
+inline constexpr const char* StateFolderName = "precessa-bobsim";
+inline constexpr const char* StateFileName = "precessa-bobsim.eeprom";
 // Real position sensors are this noisy (rms counts); the simulator's library reads exactly.
 inline constexpr double DefaultSensorNoiseCounts = 0.7;
 
@@ -18,6 +21,9 @@ struct TBobSimArguments {
   std::string Host = DefaultListenHost;
   uint16_t Port = DefaultListenPort;
   std::string Note;  // the twin's first line, when started as a twin
+  // The EEPROM file is the default one in the user's state folder (not --state-file's): its
+  // folder is made at start. Its path is "" when the user has no state folder.
+  bool DefaultStateFile = false;
   bool ShowHelp = false;
   bool ShowVersion = false;
 };
@@ -27,3 +33,14 @@ struct TBobSimArguments {
 bool ParseBobSimArguments(const std::vector<std::string>& Args, TBobSimArguments& Out, std::string& Error);
 
 std::string BobSimUsage();
+
+// The default EEPROM file for the environment's XDG_STATE_HOME and HOME (either null or empty
+// when not set): $XDG_STATE_HOME/precessa-bobsim/precessa-bobsim.eeprom, where XDG_STATE_HOME is
+// an absolute path, else $HOME/.local/state/precessa-bobsim/precessa-bobsim.eeprom; "" when
+// neither is known.
+std::string DefaultStateFilePath(const char* XdgStateHome, const char* Home);
+
+// Makes the default EEPROM file's folder, as needed, before the simulator starts. When it cannot
+// be made (or the user has no state folder) the EEPROM is kept in memory for the run: its path is
+// cleared and the line returned says so, for stderr; "" otherwise. Does nothing for a --state-file.
+std::string PrepareStateFile(TBobSimArguments& Arguments);

@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
   }
 
   if (!Arguments.Note.empty()) std::fprintf(stderr, "precessa-bobsim: %s\n", Arguments.Note.c_str());
+  // The EEPROM file's default folder, made now; without one the EEPROM lives for the run only.
+  if (const std::string Line = PrepareStateFile(Arguments); !Line.empty())
+    std::fprintf(stderr, "precessa-bobsim: %s\n", Line.c_str());
   TBobSimulator Simulator(Arguments.Options);
   if (!Simulator.Bind(Arguments.Host, Arguments.Port, &Error)) {
     std::fprintf(stderr, "precessa-bobsim: %s\n", Error.c_str());

@@ -174,6 +174,46 @@ TEST_F(DataFolderTest, ASimulatedConsoleKeepsItsOwnFolder) {
             At("home") + "/precessa-simulator-16s-200us");
 }
 
+// --data-dir makes its last folder when it is missing, never a missing parent: a mistyped path
+// is named, and nothing is made.
+TEST_F(DataFolderTest, AGivenFolderIsMadeOnlyAsItsPathsLastFolder) {
+  Folder("there");
+  std::ofstream(At("a-file")) << "not a folder";
+  const struct {
+    const char* Name;
+    std::string Given;
+    std::string Error;  // "" when the folder is there afterwards
+  } Cases[] = {
+      {"there already", At("there"), ""},
+      {"there, with a slash", At("there") + "/", ""},
+      {"the last folder missing", At("there/new"), ""},
+      {"the last folder missing, with a slash", At("there/newer/"), ""},
+      {"its parent missing", At("missing/deep/dir"),
+       "--data-dir " + At("missing/deep/dir") + ": the folder " + At("missing/deep") +
+           " does not exist (--data-dir makes only the last folder of its path)"},
+      {"its parent a file", At("a-file/dir"),
+       "--data-dir " + At("a-file/dir") + ": the folder " + At("a-file") +
+           " is not a folder (--data-dir makes only the last folder of its path)"},
+      {"a file", At("a-file"), "--data-dir " + At("a-file") + " is not a folder"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(MakeGivenDataFolder(C.Given), C.Error);
+    if (C.Error.empty()) {
+      EXPECT_TRUE(fs::is_directory(C.Given));
+    }
+  }
+  EXPECT_FALSE(fs::exists(At("missing")));
+  // A relative folder is made in the working folder, whose parent is there.
+  const fs::path Before = fs::current_path();
+  fs::current_path(At("there"));
+  EXPECT_EQ(MakeGivenDataFolder("relative"), "");
+  EXPECT_NE(MakeGivenDataFolder("no/such"), "");
+  fs::current_path(Before);
+  EXPECT_TRUE(fs::is_directory(At("there/relative")));
+  EXPECT_FALSE(fs::exists(At("there/no")));
+}
+
 // One console holds a data folder; a second is told who holds it. The hold ends with the holder,
 // also when it is killed, and a folder that cannot hold a lock file does not stop a console.
 TEST_F(DataFolderTest, OneConsoleHoldsTheFolder) {

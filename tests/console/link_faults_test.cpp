@@ -2,6 +2,7 @@
 // reports: what is handled, what is only counted, and the lines that say so.
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,7 @@ TEST_F(LinkFaultsTest, RepeatedOrLateReportIsCountedAndLoggedButNotHandled) {
   }
   // Memo mode "None": the event log only.
   EXPECT_EQ(CountMemo("Late Message"), 0u);
-  EXPECT_EQ(CountEvents("Missed Message"), 1u);  // the first report's, 40 where 0 was expected
+  EXPECT_EQ(CountEvents("Missed Message"), 0u);  // the first report since Talk, 40, sets the expectation
 
   // While a memo mode shows the passes, the memo gets the line too.
   Console.Dispatch([this] { Console.Form().RBMemoShowTDiffCenter_Cap.SetChecked(true); });
@@ -94,7 +95,7 @@ TEST_F(LinkFaultsTest, RepeatedOrLateReportIsCountedAndLoggedButNotHandled) {
   // The next fresh report is handled as usual, without a missed-message line.
   Exchange(Report(43, 703));
   EXPECT_EQ(Console.Form().TbxNorth.Text, " 703");
-  EXPECT_EQ(CountEvents("Missed Message"), 1u);
+  EXPECT_EQ(CountEvents("Missed Message"), 0u);
   EXPECT_EQ(A().Handled, 4u);
   EXPECT_EQ(A().Late, 4u);
   EXPECT_EQ(A().Missed, 0u);
@@ -131,7 +132,7 @@ TEST_F(LinkFaultsTest, ForwardGapsCountTheMissedReportsAndMissedPassesAreCounted
   Exchange(Report(140, 700, sbMissedCenter_Mag | sbMissedCenter_Cap));  // 126 reports lost
   Exchange(Report(1, 700, sbMissedRim1_Mag));                           // 116 more, across the wrap
   EXPECT_EQ(A().Missed, 2u + 126u + 116u);
-  EXPECT_EQ(CountEvents("Missed Message"), 4u);  // the first report's line too
+  EXPECT_EQ(CountEvents("Missed Message"), 3u);  // none for the first report, 10
   EXPECT_EQ(A().MissedCenter_Cap, 2u);
   EXPECT_EQ(A().MissedCenter_Mag, 1u);
   EXPECT_EQ(A().MissedRim1_Mag, 1u);
@@ -202,6 +203,64 @@ TEST_F(LinkFaultsTest, HexViewShowsTheBytesAfterTheLengthByte) {
   EXPECT_EQ(Console.Form().TbxInMessage.Text, "01:02:03:04:05:06:07:08:09:0A:");
 }
 
+// One story of the missed reports: each "Missed Message nr= N prev= P" line, in the event log and
+// the memo alike, stands for N - P reports lost (modulo 256), and together they make the count
+// that precessa_missed_messages_total shows. A console that has heard nothing since "Talk" went on
+// expects no number: the first report, at start or after talking again, counts none and writes
+// no line, whatever the controller counted meanwhile.
+TEST(LinkMissedReports, TheLinesAndTheCountTellOneStory) {
+  constexpr int TalkAgain = -1;
+  const struct {
+    const char* What;
+    std::vector<int> Steps;  // report numbers, or TalkAgain: "Talk" off and on
+    uint64_t Missed;
+    size_t Lines;
+  } Cases[] = {
+      {"a simulator already running", {64, 65, 66}, 0, 0},
+      {"a gap after the first", {64, 67}, 2, 1},
+      {"across the wrap", {250, 2}, 7, 1},
+      {"talking again after a pause", {10, 11, TalkAgain, 200, 201}, 0, 0},
+      {"a gap after talking again", {10, TalkAgain, 50, 52, 53, 60}, 7, 2},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TConsoleRig Rig;
+    Rig.Start();
+    Rig.TalkOn();
+    Rig.Tick();
+    Rig.Peer.DrainCommands();
+    for (const int Step : C.Steps) {
+      if (Step == TalkAgain) {
+        Rig.TalkOff();
+        Rig.TalkOn();
+      } else {
+        Rig.Peer.Reply(TReportBuilder().Number(static_cast<uint8_t>(Step)).AsString());
+      }
+      Rig.Tick();
+      Rig.Peer.DrainCommands();
+    }
+    const auto Gaps = [](const std::vector<std::string>& Lines, size_t& Count) {
+      uint64_t Sum = 0;
+      Count = 0;
+      for (const std::string& L : Lines) {
+        int Number = 0, Prev = 0;
+        if (std::sscanf(L.c_str(), "Missed Message nr= %d prev= %d", &Number, &Prev) != 2) continue;
+        Sum += static_cast<uint8_t>(Number - Prev);
+        ++Count;
+      }
+      return Sum;
+    };
+    size_t EventLines = 0, MemoLines = 0;
+    EXPECT_EQ(Gaps(Rig.Events(), EventLines), C.Missed);
+    EXPECT_EQ(Gaps(Rig.Console.Form().Memo.Lines(), MemoLines), C.Missed);
+    EXPECT_EQ(EventLines, C.Lines);
+    EXPECT_EQ(MemoLines, C.Lines);
+    EXPECT_EQ(Rig.Console.Accounting().Missed, C.Missed);
+    EXPECT_EQ(Rig.Console.Accounting().Handled,
+              C.Steps.size() - static_cast<size_t>(std::count(C.Steps.begin(), C.Steps.end(), TalkAgain)));
+  }
+}
+
 TEST(LinkTalkOn, EventLogHasTalkOnThenTheParameterBlockThenTheClearedCompass) {
   TConsoleRig Rig;
   Rig.Start();
@@ -211,7 +270,9 @@ TEST(LinkTalkOn, EventLogHasTalkOnThenTheParameterBlockThenTheClearedCompass) {
   std::vector<std::string> Expected{"Talk On"};
   for (const std::string& L : ParameterListing(Rig.Console.Parameters(), Rig.Console.Image())) Expected.push_back(L);
   Expected.push_back("ClearCompass Click");
-  ASSERT_EQ(Expected.size(), 33u);
+  // The defaults time the drive by the Charron ring with both centre-pass detectors off.
+  Expected.push_back(NoSwingLinePrefix + NoSwingReason(Rig.Console.Parameters()));
+  ASSERT_EQ(Expected.size(), 34u);
   EXPECT_EQ(std::vector<std::string>(Ev.begin() + static_cast<std::ptrdiff_t>(Before), Ev.end()), Expected);
 }
 

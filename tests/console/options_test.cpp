@@ -91,6 +91,41 @@ TEST(ConsoleOptions, SimulatorAndSpeed) {
   EXPECT_EQ(ParseConsoleOptions({"--controller", "127.0.0.1:8888", "--speed", "max"}).Error, "");
 }
 
+// A simulator outside the console (precessa-bobsim) is told with --demo-parameters: the demo set
+// for its pendulum, of --sim-period, for a fresh folder. Never for the controller at its default
+// address, and no other simulated pendulum's option comes with it.
+TEST(ConsoleOptions, DemoParametersForASimulatorOfItsOwn) {
+  const TParsedOptions P = ParseConsoleOptions({"--controller", "127.0.0.1:8888", "--demo-parameters"});
+  EXPECT_EQ(P.Error, "");
+  EXPECT_TRUE(P.Options.DemoParameters);
+  EXPECT_FALSE(P.Options.Simulate);
+  EXPECT_DOUBLE_EQ(P.Options.SimPeriodS, 4);
+  EXPECT_EQ(P.Options.TickMicroseconds, 100);
+  EXPECT_FALSE(ParseConsoleOptions({"--controller", "127.0.0.1:8888"}).Options.DemoParameters);
+  // The period of the simulator's pendulum, and the shortest tick that holds it.
+  const TParsedOptions Long =
+      ParseConsoleOptions({"--controller", "127.0.0.1:8888", "--demo-parameters", "--sim-period", "16"});
+  EXPECT_EQ(Long.Error, "");
+  EXPECT_DOUBLE_EQ(Long.Options.SimPeriodS, 16);
+  EXPECT_EQ(Long.Options.TickMicroseconds, 200);
+  EXPECT_EQ(ParseConsoleOptions({"--simulate", "--demo-parameters"}).Error, "");
+
+  const struct {
+    std::vector<std::string> Arguments;
+    std::string Error;
+  } Refused[] = {
+      {{"--demo-parameters"}, "--demo-parameters needs --controller (the simulator's address) or --simulate"},
+      {{"--demo-parameters", "--talk"}, "--demo-parameters needs --controller (the simulator's address) or --simulate"},
+      {{"--controller", "127.0.0.1", "--demo-parameters", "--sim-ellipse", "3"}, "--sim-ellipse needs --simulate"},
+      {{"--controller", "127.0.0.1", "--demo-parameters", "--twin", "twin.json"}, "--twin needs --simulate"},
+      {{"--controller", "127.0.0.1", "--sim-period", "8"}, "--sim-period needs --simulate"},
+      {{"--controller", "127.0.0.1", "--demo-parameters", "--sim-period", "16", "--tick-length", "100"},
+       "--sim-period 16 needs a longer tick than --tick-length 100: its centre windows, a little beyond a half swing "
+       "of 8 s, overflow the controller's 16-bit counts (100 us holds periods up to 12.4 s)"},
+  };
+  for (const auto& C : Refused) EXPECT_EQ(ParseConsoleOptions(C.Arguments).Error, C.Error) << C.Arguments[0];
+}
+
 // The simulated pendulum's period and damping, and the tick the console counts in: the tick given
 // must hold the simulated period, and without one the simulator takes the shortest that does.
 TEST(ConsoleOptions, PeriodDampingAndTick) {

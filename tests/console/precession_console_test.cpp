@@ -45,22 +45,33 @@ class PrecessionSiteTest : public ::testing::Test, public TConsoleRig {
 };
 
 TEST_F(PrecessionSiteTest, LatitudeFromCommandLineSiteFileOrSimulator) {
+  // Beside the simulator the data folder is the simulation's: its site file is made to hold the
+  // simulated latitude, so that precessa-report reads the logs at the latitude they were made
+  // at; the memo and the event log say when it is written. For a real controller (no simulated
+  // latitude) the console never writes it.
   const struct {
-    const char* Site;  // nullptr: no file
+    const char* Site;
     double Option, Simulated;
     const char* Shown;
     bool KeptAsBad;
+    const char* SiteAfter;  // nullptr: no file
+    const char* Said;       // the memo's and the event log's line, "" for none
   } Cases[] = {
-      {nullptr, None, None, "----", false},
-      {"Latitude_deg=47.5\n", None, None, "47.5", false},
-      {"Latitude_deg=47.5\n", -10, None, "-10", false},
-      {nullptr, None, 52, "52", false},
-      {"Latitude_deg=47.5\n", None, 52, "47.5", false},
-      {"Latitude_deg=north\n", None, 52, "52", true},
-      {"Latitude_deg=123\n", None, None, "----", true},
+      {nullptr, None, None, "----", false, nullptr, ""},
+      {"Latitude_deg=47.5\n", None, None, "47.5", false, "Latitude_deg=47.5\n", ""},
+      {"Latitude_deg=47.5\n", -10, None, "-10", false, "Latitude_deg=47.5\n", ""},
+      {nullptr, None, 52, "52", false, "Latitude_deg=52\n",
+       "Site File written with the simulated pendulum's latitude 52 for precessa-report"},
+      {"Latitude_deg=52\n", None, 52, "52", false, "Latitude_deg=52\n", ""},
+      {"Latitude_deg=47.5\n", None, 52, "52", false, "Latitude_deg=52\n",
+       "Site File said Latitude_deg=47.5; the simulated pendulum's latitude 52 is written in its place (read this "
+       "folder's earlier logs with precessa-report --latitude 47.5)"},
+      {"Latitude_deg=47.5\n", -10, -33.9, "-10", false, "Latitude_deg=-33.9\n", "Site File said Latitude_deg=47.5"},
+      {"Latitude_deg=north\n", None, 52, "52", true, "Latitude_deg=52\n", "Site File written"},
+      {"Latitude_deg=123\n", None, None, "----", true, nullptr, ""},
   };
   for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Site ? C.Site : "no file");
+    SCOPED_TRACE(testing::Message() << (C.Site ? C.Site : "no file") << " simulated " << C.Simulated);
     TConsoleRig Rig;
     if (C.Site) {
       std::filesystem::create_directories(Rig.LogDir());
@@ -80,9 +91,42 @@ TEST_F(PrecessionSiteTest, LatitudeFromCommandLineSiteFileOrSimulator) {
       for (const std::string& L : Rig.Console.Form().Memo.Lines()) Said |= L.starts_with("Site File has no latitude");
       EXPECT_TRUE(Said);
     }
-    // Neither the command line nor the simulator writes the operator's site file.
-    EXPECT_EQ(std::filesystem::exists(Rig.LogDir() + "Site.txt"), C.Site && !C.KeptAsBad);
+    // The site file beside the data log, where precessa-report looks for it.
+    const std::string Site = std::filesystem::path(Rig.Console.Logging().LogFileName).parent_path() / "Site.txt";
+    EXPECT_EQ(std::filesystem::exists(Site), C.SiteAfter != nullptr);
+    if (C.SiteAfter) {
+      EXPECT_EQ(ReadFile(Site), C.SiteAfter);
+    }
+    const auto Lines = [](const std::vector<std::string>& All) {
+      std::vector<std::string> Found;
+      for (const std::string& L : All)
+        if (L.starts_with("Site File said") || L.starts_with("Site File written")) Found.push_back(L);
+      return Found;
+    };
+    const std::vector<std::string> Memo = Lines(Rig.Console.Form().Memo.Lines());
+    const std::vector<std::string> Events = Lines(Rig.Events());
+    EXPECT_EQ(Memo, Events);
+    if (*C.Said == '\0') {
+      EXPECT_TRUE(Memo.empty()) << Memo.front();
+    } else {
+      ASSERT_EQ(Memo.size(), 1u);
+      EXPECT_TRUE(Memo[0].starts_with(C.Said)) << Memo[0];
+    }
   }
+}
+
+// Beside the simulator the operator's entry is used for the run, but the site file keeps the
+// latitude of the simulation's logs.
+TEST_F(PrecessionSiteTest, BesideTheSimulatorAnEntryLeavesTheSimulationsSiteFile) {
+  TConsoleInternals::Precession(Console).SimulatedLatitudeDeg = 52;
+  Start();
+  EnterLatitude("-33.9");
+  EXPECT_DOUBLE_EQ(Console.Precession().LatitudeDeg(), -33.9);
+  EXPECT_EQ(Console.FrmPrecession().TbxFoucault.Text, "+8.389");
+  EXPECT_EQ(ReadSite(), "Latitude_deg=52\n");
+  const std::string Line = "Latitude_deg=-33.9 for this run; Site.txt keeps the simulated pendulum's 52";
+  EXPECT_EQ(Events().back(), Line);
+  EXPECT_EQ(Console.Form().Memo.Lines().back(), Line);
 }
 
 TEST_F(PrecessionSiteTest, EnterStoresAValidLatitudeAndRefusesOthers) {

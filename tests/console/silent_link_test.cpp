@@ -119,3 +119,112 @@ TEST(SilentLink, ASimulatorThatFallsSilentIsToldOnSimulatedTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A controller that never answers from the moment "Talk" goes on: after a minute the keeper reads
+// where the console asked and what may keep it silent, once; when it answers at last, after how
+// long. The console's read-out holds the line while it stands, for the web face.
+TEST(SilentLink, NoReportSinceTalkBeganIsNamedOnceAndTheFirstReportAfterIt) {
+  TSteadyRig R;  // talking since second 0, no report yet
+  const std::string Talk = "25-11-02_14:05:09~123";
+  R.At(59);
+  R.Tick();
+  EXPECT_EQ(R.Count("No report from "), 0u);
+  EXPECT_EQ(R.Console.NoReportLine(), "");
+  R.At(60);
+  R.Tick();
+  const std::string Line = "No report from 127.0.0.1:" + R.Peer.Port() + " since " + Talk +
+                           " (Talk on); likely causes: a wrong address, the controller off or unplugged, a firewall "
+                           "blocking UDP port " +
+                           R.Peer.Port();
+  EXPECT_EQ(R.Events().back(), Line);
+  EXPECT_EQ(R.Console.Form().Memo.Lines().back(), Line);
+  EXPECT_EQ(R.Console.NoReportLine(), Line);
+  for (int S : {61, 120, 600}) {
+    R.At(S);
+    R.Tick();
+  }
+  EXPECT_EQ(R.Count("No report from "), 1u);
+  EXPECT_EQ(R.Count("Link silent"), 0u);  // there was no last report to be silent since
+
+  R.Peer.DrainCommands();
+  R.At(605);
+  R.Exchange(R.Report(64));
+  EXPECT_EQ(R.Events().back(), "First report from 127.0.0.1:" + R.Peer.Port() + " after 605 s");
+  EXPECT_EQ(R.Console.NoReportLine(), "");
+  // From here on the link is silent after its last report, as before.
+  R.At(700);
+  R.Tick();
+  EXPECT_EQ(R.Count("Link silent since"), 1u);
+  EXPECT_EQ(R.Count("First report"), 1u);
+}
+
+// A controller that answers within the minute gets neither line; talking again starts the minute
+// anew, and stopping ends a line that stands.
+TEST(SilentLink, TheMinuteCountsFromEachStartOfTalk) {
+  TSteadyRig R;
+  R.At(30);
+  R.Exchange(R.Report(3));
+  R.At(200);
+  R.Tick();
+  EXPECT_EQ(R.Count("No report from "), 0u);
+  EXPECT_EQ(R.Count("First report"), 0u);
+
+  R.Console.Dispatch([&] { R.Console.Form().CbxTalk.SetChecked(false); });
+  R.At(300);
+  R.Console.Dispatch([&] { R.Console.Form().CbxTalk.SetChecked(true); });
+  R.At(359);
+  R.Tick();
+  EXPECT_EQ(R.Count("No report from "), 0u);
+  R.At(360);
+  R.Tick();
+  EXPECT_EQ(R.Count("No report from "), 1u);
+  EXPECT_NE(R.Console.NoReportLine(), "");
+  R.Console.Dispatch([&] { R.Console.Form().CbxTalk.SetChecked(false); });
+  EXPECT_EQ(R.Console.NoReportLine(), "");
+}
+
+// A free port of 127.0.0.1 that nobody answers on.
+std::string DeadPort() {
+  TControllerPeer Gone;
+  return Gone.Port();
+}
+
+// The console program's way: the timers on the simulated clock, a controller address whose port
+// nobody answers. The line comes 60 s of the console's clock after "Talk", however fast that runs.
+TEST(SilentLink, APortNobodyAnswersIsNamedAfterAMinuteOfSimulatedTime) {
+  EnsureApplication();
+  TTempDir Dir;
+  TSimulatedClock Clock{1767225600000};  // 2026-01-01 00:00:00 UTC
+  TQtCanvas Canvas(MainWindowClientWidth, MainWindowClientHeight, clSkyBlue);
+  TPosixUdpPortFactory Ports;
+  TConsole Console{Canvas, Clock, Ports,
+                   TConsoleSettings{.ReceiveTimeOutMs = 0,
+                                    .OptionLatitudeDeg = UnknownFigure,
+                                    .SimulatedLatitudeDeg = UnknownFigure,
+                                    .SwingSeconds = [&Clock] { return static_cast<double>(Clock.EpochMs()) / 1000.0; },
+                                    .UseDemoParameters = false,
+                                    .TickMicroseconds = DefaultTickMicroseconds,
+                                    .ExpectedPeriodS = DefaultPendulumPeriodS}};
+  Console.OnError = [](const std::string& Message) { ADD_FAILURE() << "console error: " << Message; };
+  const std::string Port = DeadPort();
+  Console.FormCreate(Dir.Str(), "127.0.0.1", Port);
+  TTimerSchedule Schedule(Console, Clock);
+  const int64_t Start = Clock.EpochMs();
+  Console.Dispatch([&] { Console.Form().CbxTalk.SetChecked(true); });
+  const auto Lines = [&] {
+    std::vector<std::string> Found;
+    for (const std::string& L : ReadLines(Console.Logging().EventLogFileName))
+      if (L.find(": No report from ") == 21) Found.push_back(L.substr(23));
+    return Found;
+  };
+  Schedule.RunUntil(Start + 59'900);
+  EXPECT_TRUE(Lines().empty());
+  Schedule.RunUntil(Start + 180'000);
+  ASSERT_EQ(Lines().size(), 1u);
+  EXPECT_TRUE(Lines()[0].starts_with("No report from 127.0.0.1:" + Port + " since ")) << Lines()[0];
+  EXPECT_EQ(Console.Accounting().Handled, 0u);
+}
+
+}  // namespace

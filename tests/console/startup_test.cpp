@@ -106,10 +106,13 @@ TEST_F(StartupTest, UnusableLogDirectoryIsReportedAndTheStartUpGoesOn) {
   Peer.Reply(TReportBuilder().Number(5).AsString());
   Tick();
   EXPECT_EQ(Peer.ReceiveCommand().size(), 40u);
-  EXPECT_EQ(Console.Image().InCount, 1);
+  Peer.Reply(TReportBuilder().Number(9).AsString());
+  Tick();
+  EXPECT_EQ(Peer.ReceiveCommand().size(), 40u);
+  EXPECT_EQ(Console.Image().InCount, 2);
   const auto& After = Console.Form().Memo.Lines();
   ASSERT_GE(After.size(), 2u);
-  EXPECT_EQ(After.back(), "Missed Message nr=   5 prev=   0");
+  EXPECT_EQ(After.back(), "Missed Message nr=   9 prev=   6");
   EXPECT_GT(Console.Logging().PendingLines(), 0u);
 }
 

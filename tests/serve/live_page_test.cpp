@@ -88,4 +88,21 @@ TEST(LivePage, ATurningPlaneKeepsItsVerdicts) {
   EXPECT_THAT(Dom, HasSubstr(R"(<dd id="ellipse_6h">pendulum's slope ---- °/h per mm (Airy's 1.750), minor axis )"));
 }
 
+// A controller that has not answered since Talk went on: the page says where the console asks and
+// what may keep it silent, as the event log does, and how long Talk has waited.
+TEST(LivePage, NamesAControllerThatNeverAnswered) {
+  TServeSnapshot S;
+  S.Talking = true;
+  S.TalkSinceSteadyMs = SteadyNowMs() - 61'000;
+  S.Controller = "127.0.0.1:9";
+  S.NoReport =
+      "No report from 127.0.0.1:9 since 26-01-01_00:00:00~000 (Talk on); likely causes: a wrong address, the "
+      "controller off or unplugged, a firewall blocking UDP port 9";
+  const std::string Dom = PageDom(S);
+  EXPECT_THAT(Dom, HasSubstr("<span id=\"state\">" + S.NoReport + "</span>"));
+  EXPECT_THAT(Dom, HasSubstr(R"(<dd id="controller">127.0.0.1:9</dd>)"));
+  EXPECT_THAT(Dom,
+              ContainsRegex(R"(<dd id="precessa_last_report_age_seconds"[^>]*>none in 6[1-9]\.[0-9] s of Talk</dd>)"));
+}
+
 }  // namespace

@@ -59,6 +59,27 @@ TEST_F(ServeFeed, NoticesHandledReports) {
   EXPECT_EQ(Feed.Take(1750, false).LastReportSteadyMs, 1750);
 }
 
+// "Talk" going on is noticed by the first snapshot that sees it; the controller's address and the
+// link's line while no report has come reach the snapshot, and go when talking stops.
+TEST_F(ServeFeed, NoticesTalkAndAControllerThatNeverAnswers) {
+  TServeFeed Feed(Rig.Console, nullptr);
+  EXPECT_EQ(Feed.Take(1000, false).TalkSinceSteadyMs, -1);
+  EXPECT_EQ(Feed.Take(1000, false).Controller, "127.0.0.1:" + Rig.Peer.Port());
+  Rig.TalkOn();
+  EXPECT_EQ(Feed.Take(2000, false).TalkSinceSteadyMs, 2000);
+  EXPECT_EQ(Feed.Take(3000, false).TalkSinceSteadyMs, 2000);
+  EXPECT_EQ(Feed.Take(3000, false).NoReport, "");
+  Rig.Clock.Set(TLocalTime{2025, 11, 2, 14, 6, 10, 0});  // a minute and more on the console's clock
+  Rig.Tick();
+  const TServeSnapshot S = Feed.Take(4000, false);
+  EXPECT_TRUE(S.NoReport.starts_with("No report from 127.0.0.1:" + Rig.Peer.Port() + " since ")) << S.NoReport;
+  EXPECT_EQ(S.NoReport, Rig.Console.Form().Memo.Lines().back());
+  Rig.TalkOff();
+  const TServeSnapshot Off = Feed.Take(5000, false);
+  EXPECT_EQ(Off.TalkSinceSteadyMs, -1);
+  EXPECT_EQ(Off.NoReport, "");
+}
+
 TEST_F(ServeFeed, KeepsTheNewestMemoLines) {
   TServeFeed Feed(Rig.Console, nullptr);
   Rig.Console.Form().Memo.Clear();

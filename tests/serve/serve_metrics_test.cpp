@@ -159,6 +159,24 @@ TEST(ServeMetrics, PlaneStalledOnlyWhereTheLawTurnsThePlane) {
   EXPECT_THAT(Text(StalledSnapshot()), HasSubstr("precessa_precession_deviation_sigma{span=\"6h\"} 0.5\n"));
 }
 
+// A console talking to a controller that has never answered is as silent as one whose controller
+// stopped: the age counts from the start of "Talk". Not talking and never heard: no age at all.
+TEST(ServeMetrics, ANeverHeardControllersAgeCountsFromTalk) {
+  TServeSnapshot S;
+  S.Talking = true;
+  S.TalkSinceSteadyMs = 10'000;
+  EXPECT_THAT(Text(S, 71'500), HasSubstr("precessa_last_report_age_seconds 61.5\n"));
+  EXPECT_THAT(Text(S, 71'500),
+              HasSubstr("# HELP precessa_last_report_age_seconds Seconds since the console last "
+                        "handled a report, or since \"Talk\" went on while no report has come yet.\n"));
+  // Once a report has come, its own age, whenever Talk went on.
+  S.LastReportSteadyMs = 70'000;
+  EXPECT_THAT(Text(S, 71'500), HasSubstr("precessa_last_report_age_seconds 1.5\n"));
+  TServeSnapshot Quiet;
+  Quiet.TalkSinceSteadyMs = 10'000;  // not talking
+  EXPECT_THAT(Text(Quiet, 71'500), Not(HasSubstr("precessa_last_report_age_seconds")));
+}
+
 // The age of the last report keeps growing between snapshots, on the server's clock.
 TEST(ServeMetrics, ReportAgeGrowsWithTheServersClock) {
   TServeSnapshot S = FullSnapshot();

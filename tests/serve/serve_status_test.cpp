@@ -89,6 +89,18 @@ TEST(ServeStatus, UnknownIsNull) {
   EXPECT_EQ(M["precessa_up"].toDouble(), 1);
   EXPECT_TRUE(O["record"].isNull());
   EXPECT_TRUE(O["memo"].toArray().isEmpty());
+  EXPECT_TRUE(O["link"].toObject()["no_report"].isNull());
+}
+
+// The controller, and the link's line while no report has come since Talk went on.
+TEST(ServeStatus, LinkNamesTheControllerAndItsSilence) {
+  TServeSnapshot S;
+  S.Talking = true;
+  S.Controller = "127.0.0.1:9";
+  S.NoReport = "No report from 127.0.0.1:9 since 26-01-01_00:00:00~000 (Talk on); likely causes: ...";
+  const QJsonObject Link = Parsed(S)["link"].toObject();
+  EXPECT_EQ(Link["controller"].toString(), "127.0.0.1:9");
+  EXPECT_EQ(Link["no_report"].toString().toStdString(), S.NoReport);
 }
 
 // Each span: a published one with its verdict (beyond 3 sigma marked), a withheld one with

@@ -1,7 +1,10 @@
 // The program's command line.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -32,10 +35,59 @@ TEST(BobSimArgumentsTest, DefaultsListenOnLoopbackWithTheHallsPendulum) {
   EXPECT_EQ(A.Options.Controller.Pendulum.LatitudeDeg, 52.0);
   EXPECT_EQ(A.Options.Controller.Pendulum.AmplitudeMm, 230.0);
   EXPECT_EQ(A.Options.Controller.Pendulum.EllipseMm, 0.0);
-  EXPECT_EQ(A.Options.Controller.StateFilePath, "precessa-bobsim.eeprom");
+  EXPECT_EQ(A.Options.Controller.StateFilePath,
+            DefaultStateFilePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
+  EXPECT_TRUE(A.DefaultStateFile);
   EXPECT_EQ(A.Options.Faults, TFaultPlan{});
   EXPECT_EQ(A.Options.Controller.Pendulum.PeriodSeconds, 4.0);
   EXPECT_EQ(A.Options.Controller.TickMicroseconds, 100);
+}
+
+// The EEPROM file goes to the user's state folder, never the folder the program starts in:
+// $XDG_STATE_HOME where it is an absolute path, else ~/.local/state; --state-file still decides.
+TEST(BobSimArgumentsTest, TheEepromFileLivesInTheUsersStateFolder) {
+  const struct {
+    const char* XdgStateHome;
+    const char* Home;
+    std::string Path;
+  } Cases[] = {
+      {"/x/state", "/home/keeper", "/x/state/precessa-bobsim/precessa-bobsim.eeprom"},
+      {nullptr, "/home/keeper", "/home/keeper/.local/state/precessa-bobsim/precessa-bobsim.eeprom"},
+      {"", "/home/keeper", "/home/keeper/.local/state/precessa-bobsim/precessa-bobsim.eeprom"},
+      {"relative/state", "/home/keeper", "/home/keeper/.local/state/precessa-bobsim/precessa-bobsim.eeprom"},
+      {nullptr, nullptr, ""},
+      {"", "", ""},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(DefaultStateFilePath(C.XdgStateHome, C.Home), C.Path)
+        << (C.XdgStateHome ? C.XdgStateHome : "unset") << " " << (C.Home ? C.Home : "unset");
+
+  TTempDir Dir;
+  // The default folder is made, as deep as needed.
+  TBobSimArguments Made;
+  Made.DefaultStateFile = true;
+  Made.Options.Controller.StateFilePath = Dir.Str() + "state/precessa-bobsim/precessa-bobsim.eeprom";
+  EXPECT_EQ(PrepareStateFile(Made), "");
+  EXPECT_TRUE(std::filesystem::is_directory(Dir.Str() + "state/precessa-bobsim"));
+  EXPECT_EQ(Made.Options.Controller.StateFilePath, Dir.Str() + "state/precessa-bobsim/precessa-bobsim.eeprom");
+  // A folder that cannot be made, or none known: the EEPROM lives in memory for the run, and the
+  // line says so.
+  std::ofstream(Dir.Str() + "a-file") << "in the way";
+  TBobSimArguments Blocked;
+  Blocked.DefaultStateFile = true;
+  Blocked.Options.Controller.StateFilePath = Dir.Str() + "a-file/precessa-bobsim/precessa-bobsim.eeprom";
+  EXPECT_THAT(PrepareStateFile(Blocked), testing::StartsWith("can't make the state folder " + Dir.Str() + "a-file"));
+  EXPECT_EQ(Blocked.Options.Controller.StateFilePath, "");
+  TBobSimArguments Homeless;
+  Homeless.DefaultStateFile = true;
+  EXPECT_THAT(PrepareStateFile(Homeless), testing::HasSubstr("the EEPROM is kept in memory for this run"));
+  // --state-file decides, and its folder is the user's business.
+  TBobSimArguments Given = Parse({"--state-file", Dir.Str() + "no-such/eeprom"});
+  EXPECT_FALSE(Given.DefaultStateFile);
+  EXPECT_EQ(PrepareStateFile(Given), "");
+  EXPECT_EQ(Given.Options.Controller.StateFilePath, Dir.Str() + "no-such/eeprom");
+  EXPECT_FALSE(std::filesystem::exists(Dir.Str() + "no-such"));
+  EXPECT_NE(BobSimUsage().find("$XDG_STATE_HOME/precessa-bobsim/precessa-bobsim.eeprom"), std::string::npos);
 }
 
 // The period and the tick: a tick given must hold the period; without one the shortest that does.
@@ -228,7 +280,8 @@ TEST(BobSimArgumentsTest, TwinAndItsOverrides) {
   EXPECT_EQ(P.LatitudeDeg, -33.9);
   EXPECT_EQ(A.Options.Controller.Seed, 7u);
   EXPECT_EQ(A.Options.Controller.SensorNoiseCounts, 0.7);
-  EXPECT_EQ(A.Options.Controller.StateFilePath, "precessa-bobsim.eeprom");
+  EXPECT_EQ(A.Options.Controller.StateFilePath,
+            DefaultStateFilePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
   // A shorter period given over the twin's keeps its tick where that holds it.
   EXPECT_EQ(Parse({"--twin", Twin, "--period", "3"}).Options.Controller.TickMicroseconds, 400);
 
