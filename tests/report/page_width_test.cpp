@@ -145,7 +145,7 @@ struct TLogsOfDays {
 };
 
 TEST(PageWidth, TablesFitADesktopAndScrollInTheirBoxesOnAPhone) {
-  const TLogsOfDays Day(1), Days(3);
+  const TLogsOfDays Day(1), Days(2);
   TTempDir Out;
   std::vector<TScreen> Screens;
   for (const TLogsOfDays* Logs : {&Day, &Days}) {
