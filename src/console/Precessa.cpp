@@ -31,6 +31,7 @@
 #include "serve/serve.h"
 #include "serve/serve_config.h"
 #include "sim/bob_simulator.h"
+#include "sim/in_process_link.h"
 #include "sim/twin_file.h"
 
 namespace {
@@ -91,10 +92,11 @@ bool TakeTwin(TConsoleOptions& O, TBobControllerOptions& Base, std::string& Erro
   return true;
 }
 
-// The bob controller simulator inside the console, on a free port of 127.0.0.1. On simulated
+// The bob controller simulator inside the console, joined to the console's port in the process:
+// its datagrams, whole and in order, need no socket and no trip through the kernel. On simulated
 // time it runs in lockstep: every command moves the pendulum by exactly one send period.
 std::unique_ptr<TBobSimulator> StartSimulator(const TConsoleOptions& Options, const TBobControllerOptions& Base,
-                                              std::string& Error) {
+                                              TInProcessLink& Link) {
   TBobSimulatorOptions S;
   S.Controller = Base;
   S.Controller.Pendulum.LatitudeDeg = Options.SimLatitudeDeg;
@@ -110,13 +112,12 @@ std::unique_ptr<TBobSimulator> StartSimulator(const TConsoleOptions& Options, co
   S.Controller.Pendulum.ExpansionPpmPerK = Options.SimExpansionPpmPerK;
   S.Controller.SensorNoiseCounts = Options.SimSensorNoiseCounts;
   S.Lockstep = Options.Speed >= 0;
-  // On simulated time a run of days is a trial of cures: 5 ms steps (at 4 s; a longer pendulum's
-  // in proportion) keep every pass time within a tick of the 1 ms steps at a third less of the
-  // processor's time.
-  if (S.Lockstep)
-    S.Controller.StepTicks = static_cast<int>(TicksOf(0.005 * Options.SimPeriodS / 4, Options.TickMicroseconds));
+  // 5 ms steps (at 4 s; a longer pendulum's in proportion) keep every pass time within a tick of
+  // the 1 ms steps at a third less of the processor's time: on simulated time a run of days is a
+  // trial of cures, at the pendulum's own pace a console runs for months beside other work.
+  S.Controller.StepTicks = static_cast<int>(TicksOf(0.005 * Options.SimPeriodS / 4, Options.TickMicroseconds));
   auto Simulator = std::make_unique<TBobSimulator>(S);
-  if (!Simulator->Bind("127.0.0.1", 0, &Error)) return nullptr;
+  Simulator->Attach(Link.ControllerEnd());
   return Simulator;
 }
 
@@ -254,14 +255,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  TInProcessLink Link;
   std::unique_ptr<TBobSimulator> Simulator;
   if (Options.Simulate) {
-    std::string Error;
-    Simulator = StartSimulator(Options, SimulatorBase, Error);
-    if (!Simulator) {
-      std::fprintf(stderr, "%s: the simulator cannot start: %s\n", Program.c_str(), Error.c_str());
-      return 1;
-    }
+    Simulator = StartSimulator(Options, SimulatorBase, Link);
     Options.ControllerHost = "127.0.0.1";
     Options.ControllerPort = std::to_string(Simulator->Port());
   }
@@ -272,7 +269,8 @@ int main(int argc, char** argv) {
   const TClock& Clock = Simulated ? static_cast<const TClock&>(SimulatedClock) : WallClock;
 
   TQtCanvas Canvas(MainWindowClientWidth, MainWindowClientHeight, clSkyBlue);
-  TPosixUdpPortFactory Ports;
+  TPosixUdpPortFactory UdpPorts;
+  TUdpPortFactory& Ports = Simulator ? Link.ConsolePorts() : UdpPorts;
   TConsole Console(Canvas, Clock, Ports, ConsoleSettings(Options, Simulator != nullptr, SimulatedClock));
   TMainWindow Window(Console, Canvas);
 
