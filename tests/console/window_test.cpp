@@ -177,7 +177,6 @@ TEST_F(WindowTest, TimersTickThroughTheDispatch) {
   QTimer* Send = Window->findChild<QTimer*>("TimerSend");
   ASSERT_NE(Send, nullptr);
   EXPECT_EQ(Send->interval(), 90);
-  EXPECT_EQ(Window->findChild<QTimer*>("TimerDaysOfOperation")->interval(), 86400000);
   Console.Form().TbxCurrentTime.Text.clear();
   Send->start(1);
   for (int K = 0; K < 500 && Console.Form().TbxCurrentTime.Text.empty(); ++K) {
@@ -278,6 +277,23 @@ TEST_F(ShownWindowTest, ADisplayFieldRepaintsOnlyWhenItsValueChanges) {
   Exchange("  500", "  401");
   EXPECT_TRUE(Paints.empty()) << "nothing changed, nothing is repainted";
   EXPECT_EQ(Window->findChild<TReadOutField*>("TbxWest")->text().toStdString(), "  401");
+}
+
+// A new value repaints only the field's text area; what the screen then shows is what the field
+// shows painted whole, frame and all, whatever the value it replaced.
+TEST_F(ShownWindowTest, ADisplayFieldWithANewValueLooksAsIfPaintedWhole) {
+  Window->show();
+  Window->findChild<QScrollArea*>()->ensureWidgetVisible(Window->findChild<QWidget*>("GbxPMS"));
+  Settle();
+  auto* West = Window->findChild<TReadOutField*>("TbxWest");
+  ASSERT_NE(West, nullptr);
+  for (const char* Text : {"  400", "  401", "-8888888888888888888888", "  7", "", "  402"}) {
+    Console.Form().TbxWest.Text = Text;
+    Window->SyncAll();
+    Settle();
+    const QRect OnWindow(West->mapTo(Window.get(), QPoint(0, 0)), West->size());
+    EXPECT_EQ(Shown(OnWindow), West->grab().toImage().convertToFormat(QImage::Format_RGB32)) << Text;
+  }
 }
 
 // A screen too small for the window: it is made to fit, with scroll bars that reach every control.

@@ -51,9 +51,10 @@ qreal TAsciiGlyphs::Kerning(char16_t Left, char16_t Right) const {
 template <class TEach>
 qreal TAsciiGlyphs::Walk(QStringView Text, TEach Each) const {
   qreal X = 0;
+  const char16_t* Chars = reinterpret_cast<const char16_t*>(Text.data());
   for (qsizetype K = 0; K < Text.size(); ++K) {
-    const char16_t C = Text[K].unicode();
-    if (K > 0) X += Kerning(Text[K - 1].unicode(), C);
+    const char16_t C = Chars[K];
+    if (K > 0) X += Kerning(Chars[K - 1], C);
     Each(K, FGlyphs[C], X);
     X += FAdvances[C];
   }
@@ -63,9 +64,11 @@ qreal TAsciiGlyphs::Walk(QStringView Text, TEach Each) const {
 qreal TAsciiGlyphs::LayOut(QStringView Text, QVector<quint32>& Glyphs, QVector<qreal>& Lefts) const {
   Glyphs.resize(Text.size());
   Lefts.resize(Text.size());
+  quint32* GlyphAt = Glyphs.data();
+  qreal* LeftAt = Lefts.data();
   return Walk(Text, [&](qsizetype K, quint32 Glyph, qreal Left) {
-    Glyphs[K] = Glyph;
-    Lefts[K] = Left;
+    GlyphAt[K] = Glyph;
+    LeftAt[K] = Left;
   });
 }
 

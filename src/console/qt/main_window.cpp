@@ -128,19 +128,18 @@ void TMainWindow::SyncAll() {
 }
 
 void TMainWindow::StartTimers() {
-  for (const TTimerLayout<TFormMain>& T : FrmMainTimers()) {
-    auto Timer = std::make_unique<QTimer>(this);
-    Timer->setObjectName(QString::fromUtf8(T.Name));
-    Timer->setInterval(T.Interval);
-    TTimer& Model = FConsole.Form().*T.Ref;
-    const bool IsSend = &Model == &FConsole.Form().TimerSend;
-    QObject::connect(Timer.get(), &QTimer::timeout, this, [this, &Model, IsSend] {
-      Dispatch([&Model] { Model.Tick(); });
-      if (IsSend && AfterSend) AfterSend();
-    });
-    Timer->start();
-    FTimers.push_back(std::move(Timer));
-  }
+  // One timer wakes the window: the send timer's beat, on which the slower timers tick too.
+  FWallClock.start();
+  FBeat = std::make_unique<TTimerBeat>(FConsole.Form(), 0);
+  auto* Send = new QTimer(this);
+  Send->setObjectName(QStringLiteral("TimerSend"));
+  Send->setInterval(FBeat->SendInterval());
+  QObject::connect(Send, &QTimer::timeout, this, [this] {
+    FBeat->Beat(
+        FWallClock.elapsed(), [this](TTimer& Timer) { FConsole.Dispatch([&Timer] { Timer.Tick(); }); }, AfterSend);
+    SyncAll();
+  });
+  Send->start();
 }
 
 QWidget* TMainWindow::LargeADCWindow() const {

@@ -4,12 +4,13 @@
 // visibility. Every operator event and timer tick goes through the console's dispatch; afterwards
 // all windows show the model's new state.
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
-#include <vector>
 
 #include "console/qt/form_view.h"
+#include "console/timer_beat.h"
 #include "console/u_main.h"
 #include "displays/canvas_qt.h"
 
@@ -27,7 +28,8 @@ class TMainWindow final : public QWidget {
   void Dispatch(const std::function<void()>& Handler);
   // Brings every widget and window in line with the model.
   void SyncAll();
-  // Starts the four timers on the wall clock; they run until the program ends.
+  // Starts the window's timers on the wall clock, all on the send timer's beat (one wake-up and
+  // one frame per exchange); they run until the program ends.
   void StartTimers();
   // Runs after each tick of the send timer started by StartTimers (the embedded simulator
   // answers there).
@@ -63,6 +65,7 @@ class TMainWindow final : public QWidget {
   std::unique_ptr<TFormView<TFormLargeADC>> FLargeADCView;
   std::unique_ptr<TFormView<TFormCorrections>> FCorrectionsView;
   std::unique_ptr<TPrecessionWindow> FPrecession;
-  std::vector<std::unique_ptr<QTimer>> FTimers;
+  QElapsedTimer FWallClock;
+  std::unique_ptr<TTimerBeat> FBeat;
   bool FPlacedWithFrame = false;
 };

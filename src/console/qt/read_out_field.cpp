@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -27,13 +28,15 @@ TReadOutField::TReadOutField(QWidget* Parent) : QWidget(Parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   FStatic.setTextFormat(Qt::PlainText);
   TakeFont();
+  TakeColours();
 }
 
 void TReadOutField::setText(const QString& Text) {
   if (Text == FText) return;
   FText = Text;
   LayOut();
-  update();
+  // The frame stays as it is: only the text's area is painted again.
+  update(TextArea());
 }
 
 void TReadOutField::SetShowsEnd(bool ShowsEnd) {
@@ -65,6 +68,9 @@ QSize TReadOutField::sizeHint() const {
 
 void TReadOutField::TakeFont() {
   FGlyphs = TAsciiGlyphs::For(font());
+  const QFontMetricsF Metrics(font());
+  FLineHeight = Metrics.height();
+  FAscent = Metrics.ascent();
   LayOut();
 }
 
@@ -83,6 +89,8 @@ void TReadOutField::LayOut() {
   const qreal Start = FShowsEnd && FTextWidth > Room ? FTextWidth - Room : 0;
   QVector<quint32> Glyphs;
   QVector<QPointF> Positions;
+  Glyphs.reserve(FTextGlyphs.size());
+  Positions.reserve(FTextGlyphs.size());
   for (qsizetype K = 0; K < FTextGlyphs.size(); ++K) {
     const qreal Right = K + 1 < FTextLefts.size() ? FTextLefts[K + 1] : FTextWidth;
     if (Right <= Start || FTextLefts[K] - Start >= Room) continue;
@@ -94,23 +102,33 @@ void TReadOutField::LayOut() {
   FRun.setPositions(Positions);
 }
 
-void TReadOutField::paintEvent(QPaintEvent*) {
+void TReadOutField::TakeColours() {
+  const QPalette& Pal = palette();
+  FFrameColour = Pal.color(QPalette::Window).darker(140);
+  FBaseColour = Pal.color(QPalette::Base);
+  FShadowColour = Over(QColor(0, 0, 0, 18), FBaseColour);
+  FTextColour = Pal.color(QPalette::Text);
+}
+
+void TReadOutField::paintEvent(QPaintEvent* Event) {
   QPainter P(this);
   const QRect R = rect();
-  const QPalette& Pal = palette();
-  const QColor Base = Pal.color(QPalette::Base);
-  // The frame: a line edit's outline and its inner shadow, without its rounded corners: three
-  // filled rectangles, which cost no path on every repaint.
-  P.fillRect(R, Pal.color(QPalette::Window).darker(140));
-  P.fillRect(R.adjusted(1, 1, -1, -1), Base);
-  P.fillRect(R.left() + 1, R.top() + 1, R.width() - 2, 1, Over(QColor(0, 0, 0, 18), Base));
-  if (FText.isEmpty()) return;
   const QRect Area = TextArea();
+  // The frame: a line edit's outline and its inner shadow, without its rounded corners: filled
+  // rectangles, which cost no path. A new text repaints only its area and the shadow across it.
+  if (Area.contains(Event->rect())) {
+    P.fillRect(Area, FBaseColour);
+    P.fillRect(Area.left(), R.top() + 1, Area.width(), 1, FShadowColour);
+  } else {
+    P.fillRect(R, FFrameColour);
+    P.fillRect(R.adjusted(1, 1, -1, -1), FBaseColour);
+    P.fillRect(R.left() + 1, R.top() + 1, R.width() - 2, 1, FShadowColour);
+  }
+  if (FText.isEmpty()) return;
   P.setClipRect(Area);
-  P.setPen(Pal.color(QPalette::Text));
+  P.setPen(FTextColour);
   if (FAscii) {
-    const QFontMetricsF Metrics(font());
-    const qreal Baseline = Area.top() + (Area.height() - Metrics.height()) / 2 + Metrics.ascent();
+    const qreal Baseline = Area.top() + (Area.height() - FLineHeight) / 2 + FAscent;
     P.drawGlyphRun(QPointF(Area.left(), qRound(Baseline)), FRun);
   } else {
     P.setFont(font());
@@ -125,6 +143,7 @@ void TReadOutField::resizeEvent(QResizeEvent*) {
 void TReadOutField::changeEvent(QEvent* Event) {
   QWidget::changeEvent(Event);
   if (Event->type() == QEvent::FontChange) TakeFont();
+  if (Event->type() == QEvent::PaletteChange) TakeColours();
 }
 
 void TReadOutField::contextMenuEvent(QContextMenuEvent* Event) {

@@ -43,6 +43,8 @@ class TReadOutField final : public QWidget {
  private:
   void CopyText() const;
   void TakeFont();
+  // The frame's, background's and text's colours, from the palette.
+  void TakeColours();
   // Lays the text out: ASCII (what the console's values are made of) by the font's table, and
   // only the glyphs that can be seen; anything else as a static text.
   void LayOut();
@@ -57,4 +59,7 @@ class TReadOutField final : public QWidget {
   bool FAscii = true;
   QStaticText FStatic;
   qreal FTextWidth = 0;
+  qreal FLineHeight = 0;
+  qreal FAscent = 0;
+  QColor FFrameColour, FBaseColour, FShadowColour, FTextColour;
 };
