@@ -20,6 +20,7 @@
 #include "console/data_folder.h"
 #include "console/qt/main_window.h"
 #include "console/qt/speed_driver.h"
+#include "console/qt/x_shared_memory.h"
 #include "console/simulated_clock.h"
 #include "console/timer_schedule.h"
 #include "console/u_main.h"
@@ -234,6 +235,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  ChooseXSharedMemory();
   GQtHandler = qInstallMessageHandler(StartingQtMessages);
   QApplication App(argc, argv);
   qInstallMessageHandler(GQtHandler);

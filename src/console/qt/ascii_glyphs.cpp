@@ -29,6 +29,7 @@ TAsciiGlyphs::TAsciiGlyphs(const QFont& Font) : FFont(Font), FRawFont(QRawFont::
     if (!FRawFont.glyphIndexesForChars(&Char, 1, &Glyph, &Count) || Count != 1) continue;
     FGlyphs[C] = Glyph;
     FAdvances[C] = Metrics.horizontalAdvance(Char);
+    FInk[C] = FRawFont.boundingRect(Glyph);
   }
 }
 

@@ -23,6 +23,8 @@ class TAsciiGlyphs {
   // The glyphs of a covered text and the left edge of each, from 0; returns the text's width.
   qreal LayOut(QStringView Text, QVector<quint32>& Glyphs, QVector<qreal>& Lefts) const;
   qreal Width(QStringView Text) const;
+  // The ink of a character's glyph drawn at (0, baseline 0).
+  const QRectF& Ink(char16_t C) const { return FInk[C < 128 ? C : 0]; }
 
  private:
   template <class TEach>
@@ -33,6 +35,7 @@ class TAsciiGlyphs {
   QRawFont FRawFont;
   std::array<quint32, 128> FGlyphs{};
   std::array<qreal, 128> FAdvances{};
+  std::array<QRectF, 128> FInk{};
   // Measured at a pair's first use; NaN until then.
   mutable std::array<float, 128 * 128> FKerning;
 };

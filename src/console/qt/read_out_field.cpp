@@ -85,21 +85,30 @@ void TReadOutField::LayOut() {
   FTextWidth = FGlyphs->LayOut(FText, FTextGlyphs, FTextLefts);
   // Only the glyphs that can be seen are drawn: the beginning of a long text, or its end. Each on
   // a whole pixel, so that it is drawn from one cached image, not one per fraction of a pixel.
-  const qreal Room = TextArea().width();
+  const QRect Area = TextArea();
+  const qreal Room = Area.width();
   const qreal Start = FShowsEnd && FTextWidth > Room ? FTextWidth - Room : 0;
-  QVector<quint32> Glyphs;
-  QVector<QPointF> Positions;
-  Glyphs.reserve(FTextGlyphs.size());
-  Positions.reserve(FTextGlyphs.size());
+  FBaseline = qRound(Area.top() + (Area.height() - FLineHeight) / 2 + FAscent);
+  // The ink's room about the baseline, in the area.
+  const QRectF InkRoom(0, Area.top() - FBaseline, Room, Area.height());
+  // The run lets go of its glyphs first, so that the kept buffers are filled without a copy.
+  FRun.clear();
+  FRunGlyphs.clear();
+  FRunPositions.clear();
+  FClipped = false;
   for (qsizetype K = 0; K < FTextGlyphs.size(); ++K) {
     const qreal Right = K + 1 < FTextLefts.size() ? FTextLefts[K + 1] : FTextWidth;
     if (Right <= Start || FTextLefts[K] - Start >= Room) continue;
-    Glyphs.push_back(FTextGlyphs[K]);
-    Positions.push_back(QPointF(qRound(FTextLefts[K] - Start), 0));
+    const int Left = qRound(FTextLefts[K] - Start);
+    // Ink that would reach past the area (a cut glyph, a tall one) is clipped to it.
+    const QRectF& Ink = FGlyphs->Ink(FText[K].unicode());
+    if (!Ink.isEmpty() && !InkRoom.contains(Ink.translated(Left, 0))) FClipped = true;
+    FRunGlyphs.push_back(FTextGlyphs[K]);
+    FRunPositions.push_back(QPointF(Left, 0));
   }
   FRun.setRawFont(FGlyphs->RawFont());
-  FRun.setGlyphIndexes(Glyphs);
-  FRun.setPositions(Positions);
+  FRun.setGlyphIndexes(FRunGlyphs);
+  FRun.setPositions(FRunPositions);
 }
 
 void TReadOutField::TakeColours() {
@@ -125,12 +134,12 @@ void TReadOutField::paintEvent(QPaintEvent* Event) {
     P.fillRect(R.left() + 1, R.top() + 1, R.width() - 2, 1, FShadowColour);
   }
   if (FText.isEmpty()) return;
-  P.setClipRect(Area);
   P.setPen(FTextColour);
   if (FAscii) {
-    const qreal Baseline = Area.top() + (Area.height() - FLineHeight) / 2 + FAscent;
-    P.drawGlyphRun(QPointF(Area.left(), qRound(Baseline)), FRun);
+    if (FClipped) P.setClipRect(Area);
+    P.drawGlyphRun(QPointF(Area.left(), FBaseline), FRun);
   } else {
+    P.setClipRect(Area);
     P.setFont(font());
     P.drawStaticText(QPointF(TextLeft(), Area.top() + qRound((Area.height() - FStatic.size().height()) / 2)), FStatic);
   }

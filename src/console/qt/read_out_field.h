@@ -54,12 +54,18 @@ class TReadOutField final : public QWidget {
   // The font's glyphs, advances and kerning of ASCII characters, shared by the fields of one font.
   std::shared_ptr<TAsciiGlyphs> FGlyphs;
   QGlyphRun FRun;
+  // The glyphs drawn and their places, kept from one text to the next.
+  QVector<quint32> FRunGlyphs;
+  QVector<QPointF> FRunPositions;
+  // A drawn glyph reaches the text area's edge: the run is clipped to the area.
+  bool FClipped = false;
   QVector<quint32> FTextGlyphs;
   QVector<qreal> FTextLefts;
   bool FAscii = true;
   QStaticText FStatic;
   qreal FTextWidth = 0;
   qreal FLineHeight = 0;
+  int FBaseline = 0;
   qreal FAscent = 0;
   QColor FFrameColour, FBaseColour, FShadowColour, FTextColour;
 };
