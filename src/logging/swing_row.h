@@ -32,7 +32,8 @@ const char* SyncDetectorText(TSyncDetector Detector);
 struct TSwingRow {
   int64_t RealTimeMs = 0;                                      // milliseconds since 1970-01-01 00:00 UTC
   int32_t UtcOffsetMinutes = 0;                                // of the local time the console showed, e.g. +60 in CET
-  double AngleDeg = std::numeric_limits<double>::quiet_NaN();  // [0, 180), counter-clockwise from East
+  double AngleDeg = std::numeric_limits<double>::quiet_NaN();  // counter-clockwise from East, near the
+  // window's precession angle (-180 to 180]: a plane's angle is known modulo 180, and readers unwrap it
   double SemiMajorMm = std::numeric_limits<double>::quiet_NaN();  // as the data log's Major
   double SemiMinorMm = std::numeric_limits<double>::quiet_NaN();  // signed: > 0 counter-clockwise
   double PeriodS = std::numeric_limits<double>::quiet_NaN();

@@ -53,7 +53,7 @@ class TCalcPosition {
   double AvFarthestPosEW = 0.0;
   double AvMinorAxisNS = 0.0;
   double AvMinorAxisEW = 0.0;
-  double EllipseMinorAxis_PMS = 0.0;  // signed: negative on the counter-clockwise side
+  double EllipseMinorAxis_PMS = 0.0;  // signed: positive while the bob circulates counter-clockwise
   double EllipseMajorAxis_PMS = 0.0;
   double EllipseRatio_Percent = 0.0;
   double EllipseCalibrationFactor_Auto = 0.0;  // mm per normalised unit

@@ -128,6 +128,8 @@ TEST_F(WindowTest, ADisplayFieldCopiesItsText) {
   ASSERT_NE(Clock, nullptr);
   Console.Form().TbxCurrentTime.Text = "15:00:01";
   Window->SyncAll();
+  // No tab stop, but clicked it takes the focus the key needs.
+  EXPECT_EQ(Clock->focusPolicy(), Qt::ClickFocus);
   QKeyEvent Copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
   QCoreApplication::sendEvent(Clock, &Copy);
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "15:00:01");

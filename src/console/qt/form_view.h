@@ -19,6 +19,13 @@
 #include "console/qt/read_out_field.h"
 #include "model/form_layout.h"
 
+// A caption and its colour as a label or a button last showed them.
+struct TShownCaption {
+  std::string Caption;
+  TColor Color;
+  bool Same(const std::string& NowCaption, TColor NowColor) const { return Caption == NowCaption && Color == NowColor; }
+};
+
 template <class TForm>
 class TFormView {
  public:
@@ -38,7 +45,8 @@ class TFormView {
         W->adjustSize();
         W->move(Row.Bounds.Left, Row.Bounds.Top);
       }
-      if (!Row.TabStop) W->setFocusPolicy(Qt::NoFocus);
+      // A display field keeps its own: no tab stop, but a click gives it the focus Ctrl+C needs.
+      if (!Row.TabStop && !qobject_cast<TReadOutField*>(W)) W->setFocusPolicy(Qt::NoFocus);
       if (Row.Kind == TControlKind::GroupBox) Parents[Row.Name] = W;
       if (Row.TabOrder >= 0) TabOrder.emplace(Row.TabOrder, W);
     }
@@ -63,9 +71,9 @@ class TFormView {
         if (auto Ref = std::get_if<TLabel TForm::*>(&Row.Ref)) {
           TLabel& L = F.**Ref;
           const bool OwnColour = Row.Color != clParentColor;
-          FShows.push_back([W, &L, OwnColour, Shown = std::optional<TLabel>()]() mutable {
-            if (Shown && Shown->Caption == L.Caption && Shown->Color == L.Color) return;
-            Shown = L;
+          FShows.push_back([W, &L, OwnColour, Shown = std::optional<TShownCaption>()]() mutable {
+            if (Shown && Shown->Same(L.Caption, L.Color)) return;
+            Shown = TShownCaption{L.Caption, L.Color};
             ShowLabel(*W, L, OwnColour);
           });
         }
@@ -108,9 +116,9 @@ class TFormView {
         if (auto Ref = std::get_if<TButton TForm::*>(&Row.Ref)) {
           TButton& B = F.**Ref;
           QObject::connect(W, &QPushButton::clicked, W, [this, &B] { FDispatch([&B] { B.Click(); }); });
-          FShows.push_back([W, &B, Shown = std::optional<TLabel>()]() mutable {
-            if (Shown && Shown->Caption == B.Caption && Shown->Color == B.FontColor) return;
-            Shown = TLabel{B.Caption, B.FontColor};
+          FShows.push_back([W, &B, Shown = std::optional<TShownCaption>()]() mutable {
+            if (Shown && Shown->Same(B.Caption, B.FontColor)) return;
+            Shown = TShownCaption{B.Caption, B.FontColor};
             ShowButton(*W, B);
           });
         }

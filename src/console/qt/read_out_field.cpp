@@ -26,6 +26,8 @@ QColor Over(const QColor& Top, const QColor& Below) {
 TReadOutField::TReadOutField(QWidget* Parent) : QWidget(Parent) {
   // Every pixel is painted: what lies below is never drawn for it.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Not a tab stop; clicked, it takes the focus its Ctrl+C needs.
+  setFocusPolicy(Qt::ClickFocus);
   FStatic.setTextFormat(Qt::PlainText);
   TakeFont();
   TakeColours();

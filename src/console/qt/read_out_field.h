@@ -2,7 +2,7 @@
 // A field that only shows a value the console measured or derived: a plain frame and one line of
 // text, repainted when the text changes and only then. It costs a fraction of an editable line
 // edit, whose layout, cursor and styled frame are paid on every change, and many of these change
-// with every exchange. Its text can still be copied (context menu, or Ctrl+C while it has focus).
+// with every exchange. Its text can still be copied (context menu, or Ctrl+C once clicked).
 
 #include <QGlyphRun>
 #include <QStaticText>
