@@ -127,7 +127,8 @@ TParsedReportOptions ParseReportOptions(const std::vector<std::string>& Argument
 std::string ReportUsage(const std::string& Program) {
   // At most 80 columns a line, but for the usage line.
   return "Usage: " + Program +
-         " [--latitude DEG] [--tick-length US] [--out DIR] [--from TIME] [--to TIME] [--no-replay] PATH...\n"
+         " [--latitude DEG] [--tick-length US] [--out DIR] [--from TIME] [--to TIME] [--no-replay]"
+         " [--swings plain|gzip|none] PATH...\n"
          "Reads Precessa data logs (*.log files, or folders holding them) and writes a\n"
          "report of the pendulum's run: report.html (summary and plots), swings.csv\n"
          "(swings.csv.gz for a run longer than 31 days), markers.csv, summary.json and\n"

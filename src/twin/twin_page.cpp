@@ -129,7 +129,8 @@ std::string WobbleCell(const TTwinVerdict& V) {
 
 std::string VerdictTable(const TTwinPage& P) {
   const std::vector<TRunLook> L = Looks(P);
-  std::string H = "<table class=\"verdict\">\n<tr><th></th>";
+  // In a box of its own that scrolls sideways on a narrow screen, as the report's tables.
+  std::string H = "<div class=\"scroll\"><table class=\"verdict\">\n<tr><th></th>";
   for (const TRunLook& R : L) H += "<th>" + Esc(R.Run->Name) + "</th>";
   H += "</tr>\n<tr><th>stall</th>";
   for (const TRunLook& R : L) H += StallCell(*R.Run->Verdict);
@@ -143,11 +144,12 @@ std::string VerdictTable(const TTwinPage& P) {
   for (const TRunLook& R : L) H += "<td class=\"n\">" + Fixed(R.Run->Verdict->MeanRateDegPerHour, 2) + " °/h</td>";
   H += "</tr>\n<tr><th>Foucault's rate</th>";
   for (const TRunLook& R : L) H += "<td class=\"n\">" + Fixed(R.Run->Verdict->FoucaultDegPerHour, 2) + " °/h</td>";
-  return H + "</tr>\n</table>\n";
+  return H + "</tr>\n</table></div>\n";
 }
 
 std::string ValuesTable(const TTwin& Twin) {
-  std::string H = "<table class=\"values\">\n<tr><th>value</th><th>twin.json</th><th>from</th></tr>\n";
+  std::string H =
+      "<div class=\"scroll\"><table class=\"values\">\n<tr><th>value</th><th>twin.json</th><th>from</th></tr>\n";
   for (const TTwinValueName& N : TwinValueNames()) {
     const TTwinValue& V = Twin.*N.Member;
     H += "<tr><td>" + Esc(N.Name) + "</td>";
@@ -160,7 +162,7 @@ std::string ValuesTable(const TTwin& Twin) {
     }
     H += "</tr>\n";
   }
-  return H + "</table>\n";
+  return H + "</table></div>\n";
 }
 
 }  // namespace

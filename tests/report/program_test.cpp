@@ -55,7 +55,7 @@ TEST(ReportProgram, ExitStatusMessagesAndANewDefaultFolderEachRun) {
   } Cases[] = {
       {"--help", 0,
        "Usage: precessa-report [--latitude DEG] [--tick-length US] [--out DIR] [--from TIME] [--to TIME] [--no-replay] "
-       "PATH..."},
+       "[--swings plain|gzip|none] PATH..."},
       {"", 2, "precessa-report: no data log or folder given"},
       {"--latitude 100 " + Logs, 2, "--latitude wants degrees from -90 to 90"},
       // The event log named as a data log: not one, so nothing is readable.

@@ -81,8 +81,23 @@ TEST_F(TwinProgram, PrintsOneLineARunAndWritesAnOfflinePage) {
   ASSERT_TRUE(Page.open(QIODevice::ReadOnly));
   const QByteArray Html = Page.readAll();
   QXmlStreamReader Xml(Html);
-  while (!Xml.atEnd()) Xml.readNext();
+  // Every table sits in a box of its own that scrolls sideways, so a phone's page never does.
+  std::vector<QString> Open;
+  int Tables = 0;
+  while (!Xml.atEnd()) {
+    Xml.readNext();
+    if (Xml.isStartElement()) {
+      if (Xml.name() == QLatin1String("table")) {
+        ++Tables;
+        EXPECT_TRUE(!Open.empty() && Open.back() == "div.scroll") << "table at line " << Xml.lineNumber();
+      }
+      Open.push_back(Xml.name().toString() + "." + Xml.attributes().value("class").toString());
+    } else if (Xml.isEndElement() && !Open.empty()) {
+      Open.pop_back();
+    }
+  }
   EXPECT_FALSE(Xml.hasError()) << Xml.errorString().toStdString() << " at line " << Xml.lineNumber();
+  EXPECT_EQ(Tables, 2) << "the values and the verdicts";
   for (const char* Id : {"plot-rate-azimuth", "plot-angle", "plot-minor"})
     EXPECT_TRUE(Html.contains(QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot\" id=\"") + Id)) << Id;
   EXPECT_TRUE(Html.contains("baseline: stall")) << "the stall is shaded on the plots";
