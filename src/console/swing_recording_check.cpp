@@ -48,6 +48,9 @@ std::string TickDetect(const TDetector& D) {
 }  // namespace
 
 std::string NoSwingReason(const TParameterSet& P) {
+  // Said alone: unticked, the check looks again and names what else keeps swings out.
+  if (P.PositionOnly)
+    return "\"Position Only\" is ticked, which shows the positions but handles no swing: untick \"Position Only\"";
   const TDetector Mag{"magnetic",
                       "Magnetic",
                       "Center Mag",
@@ -80,6 +83,7 @@ void TSwingRecordingCheck::ReadValues(std::vector<double>& Values) const {
   Values.clear();
   for (const TParameterDef& Row : ParameterTable())
     if (Row.FileLine != 0) Values.push_back(RealValue(FParameters, Row));
+  Values.push_back(FParameters.PositionOnly ? 1 : 0);
 }
 
 void TSwingRecordingCheck::TalkStarted() {

@@ -1,10 +1,10 @@
 #pragma once
 // Whether the parameters let the console record a swing at all. A swing record is written at
 // every second pass of the centre-pass detector the drive is timed from, so only with the sync
-// mode "Center Mag" or "Center Cap" and that detector on; any other set records nothing, however
-// long it talks. While talking, the memo and the event log say so once when talking begins and
-// once after each change of the parameters that leaves it so, in a line beginning
-// "No swing can be recorded: ".
+// mode "Center Mag" or "Center Cap" and that detector on, and not while "Position Only" stops the
+// handling after the centre passes; any other set records nothing, however long it talks. While talking, the memo and
+// the event log say so once when talking begins and once after each change of the parameters that leaves it so, in a
+// line beginning "No swing can be recorded: ".
 
 #include <string>
 #include <vector>
@@ -31,7 +31,8 @@ class TSwingRecordingCheck {
   void Check();
 
  private:
-  // The stored parameters (every line of Parameters.txt) as numbers, to notice a change.
+  // The stored parameters (every line of Parameters.txt) and "Position Only" as numbers, to
+  // notice a change.
   void ReadValues(std::vector<double>& Values) const;
   void Tell();
 

@@ -51,6 +51,19 @@ TEST(NoSwingReason, NamesTheDetectorAndTheSyncModeToSet) {
   }
 }
 
+TEST(NoSwingReason, PositionOnlyIsSaidAloneWhateverElseIsSet) {
+  for (const bool Recordable : {true, false}) {
+    TParameterSet P;
+    P.Drive_SyncMode = Recordable ? Drive_SyncByCenter_Mag : Drive_SyncByCharronRing;
+    P.EnableDetectorCenterPass_Mag = Recordable;
+    P.PositionOnly = true;
+    const std::string Reason = NoSwingReason(P);
+    EXPECT_NE(Reason.find("untick \"Position Only\""), std::string::npos) << Reason;
+    EXPECT_EQ(Reason.find("Sync Mode"), std::string::npos) << Reason;
+    EXPECT_LE(std::string(NoSwingLinePrefix + Reason).size(), 255u) << Reason;
+  }
+}
+
 class SwingRecordingCheckTest : public ::testing::Test, public TConsoleRig {
  protected:
   void SetUp() override { Start(); }  // the defaults: Charron, both detectors off
@@ -114,11 +127,22 @@ TEST_F(SwingRecordingCheckTest, ToldAtTalkAndAfterEachChangeThatLeavesItSo) {
   Ticks(5);
   EXPECT_EQ(Told(), 4u);
 
+  // "Position Only" ticked stops the swings whatever the detectors: said; unticked, the check
+  // looks again and names the detector still off.
+  Tickbox(&TFormMain::CbxPositionOnly, true);
+  Ticks(5);
+  EXPECT_EQ(Told(), 5u);
+  EXPECT_NE(Events().back().find("untick \"Position Only\""), std::string::npos) << Events().back();
+  Tickbox(&TFormMain::CbxPositionOnly, false);
+  Ticks(5);
+  EXPECT_EQ(Told(), 6u);
+  EXPECT_NE(Events().back().find("EnableDetectorCenterPass_Mag"), std::string::npos) << Events().back();
+
   // Talking again says it again.
   TalkOff();
   TalkOn();
   Ticks(3);
-  EXPECT_EQ(Told(), 5u);
+  EXPECT_EQ(Told(), 7u);
 }
 
 }  // namespace
