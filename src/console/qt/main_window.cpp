@@ -36,8 +36,8 @@ class TSecondaryWindowWidget final : public QWidget {
     Event->accept();
   }
   void showEvent(QShowEvent* Event) override {
-    // Now the window manager's frame is known: once more, with it.
-    if (!FPlacedWithFrame && !Event->spontaneous()) PlaceWindowOnScreen(*this, FDesign);
+    // Placed once more when the window manager's frame is known.
+    if (!FPlacedWithFrame && !Event->spontaneous()) WhenFramed(*this, [this] { PlaceWindowOnScreen(*this, FDesign); });
     FPlacedWithFrame = true;
   }
 
@@ -159,26 +159,10 @@ QWidget* TMainWindow::Surface() const {
 void TMainWindow::showEvent(QShowEvent* Event) {
   if (!FPlacedWithFrame && !Event->spontaneous()) {
     FitToScreen();
-    WatchForTheFrame();
+    WhenFramed(*this, [this] { FitToScreen(); });
   }
   FPlacedWithFrame = true;
   SeenAgain();
-}
-
-void TMainWindow::WatchForTheFrame() {
-  // The window manager's frame is known only some time after the window was shown, and nothing
-  // tells when: looked for a few times, and once it is there, the window is fitted once more.
-  auto* Watch = new QTimer(this);
-  Watch->setInterval(50);
-  QObject::connect(Watch, &QTimer::timeout, this, [this, Watch, Looks = 0]() mutable {
-    const bool Framed = frameGeometry().size() != size();
-    if (Framed) FitToScreen();
-    if (Framed || ++Looks >= 40) {
-      Watch->stop();
-      Watch->deleteLater();
-    }
-  });
-  Watch->start();
 }
 
 void TMainWindow::FitToScreen() {

@@ -53,7 +53,6 @@ class TMainWindow final : public QWidget {
   // Shown or restored: its fields brought up to date and the whole surface repainted.
   void SeenAgain();
   void FitToScreen();
-  void WatchForTheFrame();
 
   TConsole& FConsole;
   TQtCanvas& FCanvas;

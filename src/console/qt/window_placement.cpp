@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 
 #include "model/form_placement.h"
@@ -31,4 +32,18 @@ QSize ClientSizeOnScreen(QSize Content, QSize Area, QSize Frame, int Bar) {
   const bool Narrow = Width < Content.width() + (Low ? Bar : 0);
   const int Height = std::min(Content.height() + (Narrow ? Bar : 0), Room.height());
   return {Width, Height};
+}
+
+void WhenFramed(QWidget& Window, std::function<void()> Framed) {
+  auto* Watch = new QTimer(&Window);
+  Watch->setInterval(50);
+  QObject::connect(Watch, &QTimer::timeout, &Window, [&Window, Watch, Framed = std::move(Framed), Looks = 0]() mutable {
+    const bool HasFrame = Window.frameGeometry().size() != Window.size();
+    if (HasFrame) Framed();
+    if (HasFrame || ++Looks >= 40) {
+      Watch->stop();
+      Watch->deleteLater();
+    }
+  });
+  Watch->start();
 }

@@ -5,6 +5,7 @@
 
 #include <QSize>
 #include <QWidget>
+#include <functional>
 
 #include "model/form_layout.h"
 
@@ -14,3 +15,7 @@ void PlaceWindowOnScreen(QWidget& Window, const TBounds& Design);
 // is Area, when the window manager's frame adds Frame to it: the content's size where it fits;
 // else as much as fits, with room for the scroll bars (Bar wide) that the missing part needs.
 QSize ClientSizeOnScreen(QSize Content, QSize Area, QSize Frame, int Bar);
+
+// The window manager's frame is known only some time after a window is shown, and nothing tells
+// when: looked for every 50 ms for two seconds, and once it is there, Framed runs once.
+void WhenFramed(QWidget& Window, std::function<void()> Framed);
