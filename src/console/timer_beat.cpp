@@ -20,7 +20,8 @@ void TTimerBeat::Beat(int64_t NowMs, const std::function<void(TTimer&)>& Dispatc
       continue;
     }
     if (NowMs < E.Due) continue;
-    // Kept on its own period; after a stall (a suspended machine) it ticks once and starts anew.
+    // Kept on its own period; after a stall (the event loop held up, the process stopped) it
+    // ticks once and starts anew. A steady clock stands still while the machine is suspended.
     E.Due += E.Interval;
     if (E.Due <= NowMs) E.Due = NowMs + E.Interval;
     Dispatch(*E.Timer);

@@ -68,7 +68,8 @@ TEST(TimerBeat, AfterAStallEachSlowerTimerTicksOnceAndStartsAnew) {
   TTimerBeat Beat(R.Form, 0);
   R.Run(Beat, 90, 2970, 90);
   ASSERT_EQ(R.Ticks[&R.Form.TimerEverySecond].size(), 2u);
-  // The machine slept for a day and a half: one tick of each, the day count's included, then on.
+  // The event loop was held up for a day and a half: one tick of each, the day count's included,
+  // then on.
   R.Run(Beat, 129'600'000, 129'602'070, 90);
   const std::vector<int64_t>& Seconds = R.Ticks[&R.Form.TimerEverySecond];
   ASSERT_EQ(Seconds.size(), 5u);

@@ -135,6 +135,24 @@ TEST_F(WindowTest, ADisplayFieldCopiesItsText) {
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "15:00:01");
 }
 
+// A display field paints with the colours of its state: a disabled field (or one in an inactive
+// window) with that group's, even though it keeps its colours between paints.
+TEST_F(WindowTest, ADisplayFieldPaintsWithTheColoursOfItsState) {
+  TReadOutField Field(nullptr);
+  Field.resize(60, 20);
+  QPalette Colours = Field.palette();
+  Colours.setColor(QPalette::Active, QPalette::Base, QColor(250, 250, 250));
+  Colours.setColor(QPalette::Inactive, QPalette::Base, QColor(250, 250, 250));
+  Colours.setColor(QPalette::Disabled, QPalette::Base, QColor(200, 30, 30));
+  Field.setPalette(Colours);
+  const auto Middle = [&Field] { return Field.grab().toImage().pixelColor(30, 10); };
+  EXPECT_EQ(Middle(), QColor(250, 250, 250));
+  Field.setEnabled(false);
+  EXPECT_EQ(Middle(), QColor(200, 30, 30));
+  Field.setEnabled(true);
+  EXPECT_EQ(Middle(), QColor(250, 250, 250));
+}
+
 TEST_F(WindowTest, AHiddenWindowsFieldsShowTheNewestWhenItOpens) {
   Console.FrmLargeADC().TbxEast.Text = "  321";
   Window->SyncAll();
@@ -187,6 +205,14 @@ TEST_F(WindowTest, TimersTickThroughTheDispatch) {
   }
   EXPECT_EQ(Console.Form().TbxCurrentTime.Text, "14:05:09");
   EXPECT_EQ(Widget<TReadOutField>(Window.get(), "TbxCurrentTime")->text().toStdString(), "14:05:09");
+  // The every-second timer ticks on the send timer's beat once its second has passed.
+  int Seconds = 0;
+  Console.Form().TimerEverySecond.OnTimer = [&Seconds] { ++Seconds; };
+  for (int K = 0; K < 3000 && Seconds == 0; ++K) {
+    QCoreApplication::processEvents();
+    usleep(1000);
+  }
+  EXPECT_GE(Seconds, 1);
 }
 
 }  // namespace

@@ -36,8 +36,12 @@ class TSecondaryWindowWidget final : public QWidget {
     Event->accept();
   }
   void showEvent(QShowEvent* Event) override {
-    // Placed once more when the window manager's frame is known.
-    if (!FPlacedWithFrame && !Event->spontaneous()) WhenFramed(*this, [this] { PlaceWindowOnScreen(*this, FDesign); });
+    // Placed as it is first shown (the screens may have changed since the start), and once more
+    // when the window manager's frame is known.
+    if (!FPlacedWithFrame && !Event->spontaneous()) {
+      PlaceWindowOnScreen(*this, FDesign);
+      WhenFramed(*this, [this] { PlaceWindowOnScreen(*this, FDesign); });
+    }
     FPlacedWithFrame = true;
   }
 

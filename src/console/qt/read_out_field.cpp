@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QtMath>
+#include <algorithm>
 
 namespace {
 // The frame's width and the room beside the text, as a line edit has them.
@@ -91,8 +92,9 @@ void TReadOutField::LayOut() {
   const qreal Room = Area.width();
   const qreal Start = FShowsEnd && FTextWidth > Room ? FTextWidth - Room : 0;
   FBaseline = qRound(Area.top() + (Area.height() - FLineHeight) / 2 + FAscent);
-  // The ink's room about the baseline, in the area.
-  const QRectF InkRoom(0, Area.top() - FBaseline, Room, Area.height());
+  // The ink's room about the baseline, in the area, less a pixel each side for what an LCD
+  // filter spreads beside a glyph's outline.
+  const QRectF InkRoom(1, Area.top() - FBaseline, Room - 2, Area.height());
   // The run lets go of its glyphs first, so that the kept buffers are filled without a copy.
   FRun.clear();
   FRunGlyphs.clear();
@@ -114,29 +116,34 @@ void TReadOutField::LayOut() {
 }
 
 void TReadOutField::TakeColours() {
+  // Each group's: the palette's colours differ while the window is inactive or the field disabled.
   const QPalette& Pal = palette();
-  FFrameColour = Pal.color(QPalette::Window).darker(140);
-  FBaseColour = Pal.color(QPalette::Base);
-  FShadowColour = Over(QColor(0, 0, 0, 18), FBaseColour);
-  FTextColour = Pal.color(QPalette::Text);
+  for (const QPalette::ColorGroup Group : {QPalette::Active, QPalette::Disabled, QPalette::Inactive}) {
+    TColours& C = FColours[Group];
+    C.Frame = Pal.color(Group, QPalette::Window).darker(140);
+    C.Base = Pal.color(Group, QPalette::Base);
+    C.Shadow = Over(QColor(0, 0, 0, 18), C.Base);
+    C.Text = Pal.color(Group, QPalette::Text);
+  }
 }
 
 void TReadOutField::paintEvent(QPaintEvent* Event) {
   QPainter P(this);
   const QRect R = rect();
   const QRect Area = TextArea();
+  const TColours& C = FColours[std::min<int>(palette().currentColorGroup(), QPalette::Inactive)];
   // The frame: a line edit's outline and its inner shadow, without its rounded corners: filled
   // rectangles, which cost no path. A new text repaints only its area and the shadow across it.
   if (Area.contains(Event->rect())) {
-    P.fillRect(Area, FBaseColour);
-    P.fillRect(Area.left(), R.top() + 1, Area.width(), 1, FShadowColour);
+    P.fillRect(Area, C.Base);
+    P.fillRect(Area.left(), R.top() + 1, Area.width(), 1, C.Shadow);
   } else {
-    P.fillRect(R, FFrameColour);
-    P.fillRect(R.adjusted(1, 1, -1, -1), FBaseColour);
-    P.fillRect(R.left() + 1, R.top() + 1, R.width() - 2, 1, FShadowColour);
+    P.fillRect(R, C.Frame);
+    P.fillRect(R.adjusted(1, 1, -1, -1), C.Base);
+    P.fillRect(R.left() + 1, R.top() + 1, R.width() - 2, 1, C.Shadow);
   }
   if (FText.isEmpty()) return;
-  P.setPen(FTextColour);
+  P.setPen(C.Text);
   if (FAscii) {
     if (FClipped) P.setClipRect(Area);
     P.drawGlyphRun(QPointF(Area.left(), FBaseline), FRun);

@@ -5,8 +5,10 @@
 // with every exchange. Its text can still be copied (context menu, or Ctrl+C once clicked).
 
 #include <QGlyphRun>
+#include <QPalette>
 #include <QStaticText>
 #include <QWidget>
+#include <array>
 #include <memory>
 
 #include "console/qt/ascii_glyphs.h"
@@ -67,5 +69,9 @@ class TReadOutField final : public QWidget {
   qreal FLineHeight = 0;
   int FBaseline = 0;
   qreal FAscent = 0;
-  QColor FFrameColour, FBaseColour, FShadowColour, FTextColour;
+  struct TColours {
+    QColor Frame, Base, Shadow, Text;
+  };
+  // By colour group: active, disabled, inactive.
+  std::array<TColours, QPalette::NColorGroups> FColours;
 };
