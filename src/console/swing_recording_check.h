@@ -2,9 +2,9 @@
 // Whether the parameters let the console record a swing at all. A swing record is written at
 // every second pass of the centre-pass detector the drive is timed from, so only with the sync
 // mode "Center Mag" or "Center Cap" and that detector on, and not while "Position Only" stops the
-// handling after the centre passes; any other set records nothing, however long it talks. While talking, the memo and
-// the event log say so once when talking begins and once after each change of the parameters that leaves it so, in a
-// line beginning "No swing can be recorded: ".
+// handling after the centre passes; any other set records nothing, however long it talks. While
+// talking, the memo and the event log say so once when talking begins and once after each change
+// of the parameters that leaves it so, in a line beginning "No swing can be recorded: ".
 
 #include <string>
 #include <vector>

@@ -18,17 +18,18 @@ class TTimerBeat {
 
   // The interval of the beat: the send timer's.
   int SendInterval() const { return FSendInterval; }
-  // Ticks, through Dispatch, the send timer and every slower timer due at NowMs, in the window's
-  // timer order; AfterSend runs right after the send timer's tick.
+  // Ticks, through Dispatch, the send timer (AfterSend runs right after it), then every slower
+  // timer due at NowMs, in the window's timer order.
   void Beat(int64_t NowMs, const std::function<void(TTimer&)>& Dispatch, const std::function<void()>& AfterSend);
 
  private:
-  struct TEntry {
+  // A slower timer and its next due time.
+  struct TSlower {
     TTimer* Timer;
     int64_t Interval;
     int64_t Due;
-    bool IsSend;
   };
-  std::vector<TEntry> FEntries;
+  TTimer* FSend = nullptr;
   int FSendInterval = 0;
+  std::vector<TSlower> FSlower;
 };

@@ -22,13 +22,19 @@ double MetricValue(const std::vector<TMetricFamily>& Families, const std::string
 }
 
 TEST(MinorAxisMetric, PositiveWhileTheBobCirculatesCounterClockwise) {
-  const struct { double EllipseMm, AzimuthDeg; } Cases[] = {{5, 75}, {-5, 75}, {5, 160}, {-5, 20}};
+  // The sense is the bob's own, whatever the hemisphere or a support stiffer along one azimuth.
+  const struct {
+    double EllipseMm, AzimuthDeg, LatitudeDeg = 47, AnisotropyPpm = 0, StiffAzimuthDeg = 0;
+  } Cases[] = {{5, 75}, {-5, 75}, {5, 160}, {-5, 20}, {-8, 130, -33, 10, 30}, {4, 45, 61, 10, 100}};
   for (const auto& C : Cases) {
-    SCOPED_TRACE(testing::Message() << "ellipse " << C.EllipseMm << " mm at " << C.AzimuthDeg << " deg");
+    SCOPED_TRACE(testing::Message() << "ellipse " << C.EllipseMm << " mm at " << C.AzimuthDeg << " deg, latitude "
+                                    << C.LatitudeDeg << ", anisotropy " << C.AnisotropyPpm << " ppm");
     TPendulumOptions P;
-    P.LatitudeDeg = 47;
+    P.LatitudeDeg = C.LatitudeDeg;
     P.AzimuthDeg = C.AzimuthDeg;
     P.EllipseMm = C.EllipseMm;
+    P.AnisotropyPpm = C.AnisotropyPpm;
+    P.AnisotropyAzimuthDeg = C.StiffAzimuthDeg;
     TSimulatedRun Run(P);
     TServeFeed Feed(Run.Console, nullptr);
     Run.RunSeconds(480);

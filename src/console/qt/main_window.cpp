@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "console/qt/main_surface.h"
@@ -38,18 +38,18 @@ class TSecondaryWindowWidget final : public QWidget {
   void showEvent(QShowEvent* Event) override {
     // Placed as it is first shown (the screens may have changed since the start), and once more
     // when the window manager's frame is known.
-    if (!FPlacedWithFrame && !Event->spontaneous()) {
+    if (!FShownOnce && !Event->spontaneous()) {
       PlaceWindowOnScreen(*this, FDesign);
       WhenFramed(*this, [this] { PlaceWindowOnScreen(*this, FDesign); });
     }
-    FPlacedWithFrame = true;
+    FShownOnce = true;
   }
 
  private:
   TSecondaryWindow& FModel;
   TEventDispatch FDispatch;
   TBounds FDesign;
-  bool FPlacedWithFrame = false;
+  bool FShownOnce = false;
 };
 
 TMainWindow::TMainWindow(TConsole& Console, TQtCanvas& Canvas)
@@ -121,7 +121,7 @@ void TMainWindow::changeEvent(QEvent* Event) {
 void TMainWindow::SyncAll() {
   // Once shown, the main window's fields wait while it is minimised or hidden, and are brought up
   // to date when it is seen again; before it is first shown they keep in step.
-  if (!FPlacedWithFrame || !Unseen()) FView->Sync();
+  if (!FShownOnce || !Unseen()) FView->Sync();
   // A secondary window is shown or hidden first; its fields are kept in step only while it is
   // shown, and brought up to date as it is shown.
   FLargeADC->SyncVisibility();
@@ -161,11 +161,11 @@ QWidget* TMainWindow::Surface() const {
 }
 
 void TMainWindow::showEvent(QShowEvent* Event) {
-  if (!FPlacedWithFrame && !Event->spontaneous()) {
+  if (!FShownOnce && !Event->spontaneous()) {
     FitToScreen();
     WhenFramed(*this, [this] { FitToScreen(); });
   }
-  FPlacedWithFrame = true;
+  FShownOnce = true;
   SeenAgain();
 }
 

@@ -5,7 +5,6 @@
 // all windows show the model's new state.
 
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -66,5 +65,6 @@ class TMainWindow final : public QWidget {
   std::unique_ptr<TPrecessionWindow> FPrecession;
   QElapsedTimer FWallClock;
   std::unique_ptr<TTimerBeat> FBeat;
-  bool FPlacedWithFrame = false;
+  // Shown at least once: placed on the screen and watching for the window manager's frame.
+  bool FShownOnce = false;
 };
